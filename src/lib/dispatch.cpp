@@ -1,0 +1,129 @@
+#include "dispatch.h"
+
+#include <tuple>
+#include <utility>
+
+#include "command_bodies.h"
+
+namespace velloquine {
+namespace {
+
+using Runner = CommandResult (*)(const CommandPayload&, AppHandle&);
+
+// Reads the arguments in the order given and runs `body` only when all of them
+// were read; the first argument that fails is the answer.
+template <typename Body, typename... Readers>
+CommandResult with_args(Body body, Readers... readers) {
+  return [&]<std::size_t... I>(std::index_sequence<I...>) -> CommandResult {
+    std::tuple<std::optional<decltype(readers())>...> args{};
+    std::optional<Failure> failure;
+    auto read_one = [&](auto& slot, auto& reader) {
+      if (failure) return;
+      auto value = reader();
+      if (!value) failure = value.failure();
+      else slot.emplace(std::move(value));
+    };
+    (read_one(std::get<I>(args), readers), ...);
+    if (failure) return *failure;
+    return body(**std::get<I>(args)...);
+  }(std::index_sequence_for<Readers...>{});
+}
+
+#define VQ_STRING(key) [&] { return read_string_arg(payload, command, key); }
+#define VQ_BOOL(key) [&] { return read_bool_arg(payload, command, key); }
+
+struct CommandEntry {
+  std::string_view name;
+  Runner run;
+};
+
+constexpr CommandEntry kCommands[] = {
+    {"book_open",
+     [](const CommandPayload& payload, AppHandle& app) {
+       constexpr std::string_view command = "book_open";
+       return with_args([&](const std::string& path, const std::string& at) { return book_open_command(app, path, at); },
+                        VQ_STRING("path"), VQ_STRING("at"));
+     }},
+    {"book_save",
+     [](const CommandPayload& payload, AppHandle& app) {
+       constexpr std::string_view command = "book_save";
+       return with_args(
+           [&](const std::string& path, const SaveRequest& request) { return book_save_command(app, path, request); },
+           VQ_STRING("path"), [&] { return read_save_request_arg(payload, command, "request"); });
+     }},
+    {"book_create",
+     [](const CommandPayload& payload, AppHandle& app) {
+       constexpr std::string_view command = "book_create";
+       return with_args(
+           [&](const std::string& path, const std::string& state, const std::string& at, bool replace) {
+             return book_create_command(app, path, state, at, replace);
+           },
+           VQ_STRING("path"), VQ_STRING("state"), VQ_STRING("at"), VQ_BOOL("replace"));
+     }},
+    {"recent_books", [](const CommandPayload&, AppHandle& app) { return recent_books_command(app); }},
+    {"next_wip_number", [](const CommandPayload&, AppHandle& app) { return next_wip_number_command(app); }},
+    {"default_books_dir", [](const CommandPayload&, AppHandle& app) { return default_books_dir_command(app); }},
+    {"save_pdf",
+     [](const CommandPayload& payload, AppHandle& app) {
+       constexpr std::string_view command = "save_pdf";
+       return with_args(
+           [&](const std::string& path, const std::string& base64) { return save_pdf_command(app, path, base64); },
+           VQ_STRING("path"), VQ_STRING("base64"));
+     }},
+    {"send_feedback",
+     [](const CommandPayload& payload, AppHandle& app) {
+       constexpr std::string_view command = "send_feedback";
+       return with_args([&](const std::string& address) { return send_feedback_command(app, address); },
+                        VQ_STRING("address"));
+     }},
+    {"set_notebook_menu",
+     [](const CommandPayload& payload, AppHandle& app) {
+       constexpr std::string_view command = "set_notebook_menu";
+       return with_args(
+           [&](const std::optional<std::string>& style) { return set_notebook_menu_command(app, style); },
+           [&] { return read_optional_string_arg(payload, command, "style"); });
+     }},
+    {"book_history_check",
+     [](const CommandPayload& payload, AppHandle& app) {
+       constexpr std::string_view command = "book_history_check";
+       return with_args([&](const std::string& path) { return book_history_check_command(app, path); },
+                        VQ_STRING("path"));
+     }},
+    {"book_work_record",
+     [](const CommandPayload& payload, AppHandle& app) {
+       constexpr std::string_view command = "book_work_record";
+       return with_args([&](const std::string& path) { return book_work_record_command(app, path); },
+                        VQ_STRING("path"));
+     }},
+};
+
+#undef VQ_STRING
+#undef VQ_BOOL
+
+}  // namespace
+
+std::optional<CommandReply> run_command(std::string_view name, const CommandPayload& payload, AppHandle& app) {
+  for (const CommandEntry& entry : kCommands) {
+    if (entry.name != name) continue;
+    CommandResult result = entry.run(payload, app);
+    if (!result) return CommandReply{false, result.error()};
+    return CommandReply{true, std::move(*result)};
+  }
+  return std::nullopt;
+}
+
+bool dispatch_command(CommandCall call) {
+  if (call.app == nullptr) return false;
+  std::optional<CommandReply> reply = run_command(call.name, call.payload, *call.app);
+  if (!reply) return false;
+  if (call.respond) call.respond(*reply);
+  return true;
+}
+
+std::string command_not_found_text(std::string_view name) {
+  std::string text = "Command ";
+  text.append(name).append(" not found");
+  return text;
+}
+
+}  // namespace velloquine

@@ -1,0 +1,25 @@
+#pragma once
+// Reading and writing JSON text the way the commands need it.
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velloquine {
+
+// Parses one JSON value (white space around it allowed). None when the text
+// is not exactly one value or nests arrays and objects deeper than
+// `max_depth`.
+std::optional<nlohmann::json> parse_json_limited(std::string_view text, int max_depth);
+
+// Whether the arrays and objects of `text` nest deeper than `max_depth`
+// (strings are skipped; the text need not be valid JSON).
+bool nests_deeper_than(std::string_view text, int max_depth);
+
+// Compact JSON text; invalid UTF-8 in strings is replaced, never thrown on.
+std::string compact_json(const nlohmann::json& value);
+std::string compact_json(const nlohmann::ordered_json& value);
+std::string json_string_text(std::string_view text);
+
+}  // namespace velloquine

@@ -1,0 +1,37 @@
+// Commands whose bodies are still to come answer with a clear text, so the
+// page and the tools see a refusal rather than a silent success.
+
+#include "command_bodies.h"
+
+namespace velloquine {
+namespace {
+
+Failure not_built_yet(const char* command) {
+  return fail(std::string(command) + " is not built yet in this version of VELLOQUINE");
+}
+
+}  // namespace
+
+CommandResult book_open_command(AppHandle&, const std::string&, const std::string&) {
+  return not_built_yet("book_open");
+}
+CommandResult book_save_command(AppHandle&, const std::string&, const SaveRequest&) {
+  return not_built_yet("book_save");
+}
+CommandResult book_create_command(AppHandle&, const std::string&, const std::string&, const std::string&, bool) {
+  return not_built_yet("book_create");
+}
+CommandResult recent_books_command(AppHandle&) { return not_built_yet("recent_books"); }
+CommandResult next_wip_number_command(AppHandle&) { return not_built_yet("next_wip_number"); }
+CommandResult default_books_dir_command(AppHandle&) { return not_built_yet("default_books_dir"); }
+CommandResult save_pdf_command(AppHandle&, const std::string&, const std::string&) { return not_built_yet("save_pdf"); }
+CommandResult send_feedback_command(AppHandle&, const std::string&) { return not_built_yet("send_feedback"); }
+CommandResult set_notebook_menu_command(AppHandle&, const std::optional<std::string>&) {
+  return not_built_yet("set_notebook_menu");
+}
+CommandResult book_history_check_command(AppHandle&, const std::string&) {
+  return not_built_yet("book_history_check");
+}
+CommandResult book_work_record_command(AppHandle&, const std::string&) { return not_built_yet("book_work_record"); }
+
+}  // namespace velloquine

@@ -1,0 +1,29 @@
+#pragma once
+// What the commands need of the desktop: the user's folders and the opener.
+// The window build implements it with GTK; tests and velloquine-invoke use a
+// headless one.
+
+#include <optional>
+#include <string>
+
+#include "outcome.h"
+
+namespace velloquine {
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  // The user's documents folder, or none when it cannot be resolved.
+  virtual std::optional<std::string> documents_dir() const = 0;
+  // This program's per-user application-data folder.
+  virtual std::string app_data_dir() const = 0;
+  // Opens a file or URL with its default handler and returns at once.
+  virtual Status open_with_default_handler(const std::string& target) = 0;
+};
+
+// The running application as the commands see it.
+struct AppHandle {
+  Platform& platform;
+};
+
+}  // namespace velloquine

@@ -1,0 +1,71 @@
+#pragma once
+// Thin ownership helpers over SQLite's C interface. SQLite's own messages are
+// the error texts, passed on unchanged.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "outcome.h"
+
+namespace velloquine {
+
+struct DbCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Db = std::unique_ptr<sqlite3, DbCloser>;
+
+std::string db_error(sqlite3* db);
+
+// Runs one or more statements, ignoring any rows they return.
+Status exec_batch(sqlite3* db, const char* sql);
+
+// Runs `work` inside "BEGIN DEFERRED" … "COMMIT". When anything fails the
+// transaction is rolled back (when SQLite still has one open; a failing
+// rollback is ignored) and the first error's text is returned.
+template <typename Work>
+Status in_transaction(sqlite3* db, Work&& work);
+
+class Statement {
+ public:
+  static Outcome<Statement> prepare(sqlite3* db, std::string_view sql);
+  Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
+  Statement& operator=(Statement&&) = delete;
+  Statement(const Statement&) = delete;
+  ~Statement() { sqlite3_finalize(stmt_); }
+
+  Statement& bind(int index, std::string_view text);
+  Statement& bind(int index, std::int64_t number);
+  Statement& bind_blob(int index, std::string_view bytes);
+
+  // One step: true when a row is ready, false when the statement is done.
+  Outcome<bool> step();
+  // Steps until done (for statements that return no rows).
+  Status run();
+  // Clears the bindings' results so the statement can run again.
+  void reset();
+
+  int column_type(int column) const { return sqlite3_column_type(stmt_, column); }
+  std::int64_t column_int64(int column) const { return sqlite3_column_int64(stmt_, column); }
+  std::string column_text(int column) const;
+  std::string_view column_blob(int column) const;
+
+ private:
+  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  sqlite3* db_;
+  sqlite3_stmt* stmt_;
+};
+
+template <typename Work>
+Status in_transaction(sqlite3* db, Work&& work) {
+  if (auto begun = exec_batch(db, "BEGIN DEFERRED"); !begun) return begun;
+  Status outcome = work();
+  if (outcome) outcome = exec_batch(db, "COMMIT");
+  if (!outcome && sqlite3_get_autocommit(db) == 0) (void)exec_batch(db, "ROLLBACK");
+  return outcome;
+}
+
+}  // namespace velloquine
