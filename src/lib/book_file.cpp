@@ -1,5 +1,7 @@
 #include "book_file.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <cstring>
 
@@ -52,6 +54,12 @@ Outcome<Db> open_book_connection(const std::string& path) {
     return pragmas.failure();
   }
   return db;
+}
+
+Status require_existing_path(const std::string& path) {
+  struct stat info {};
+  if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &info) != 0) return fail(path + " doesn't exist");
+  return done();
 }
 
 std::optional<long long> read_signed_decimal(std::string_view text) {

@@ -22,6 +22,10 @@ inline constexpr const char* kNewerBookText = "this book was saved by a newer ve
 // every book connection works under.
 Outcome<Db> open_book_connection(const std::string& path);
 
+// Fails with "{path} doesn't exist" when the file system cannot read the
+// path's metadata; commands that must not create a file ask this first.
+Status require_existing_path(const std::string& path);
+
 // Whether this program may open the book: its `format_version` must read as
 // a signed 64-bit whole number of at most 2.
 Status check_format_version(sqlite3* db);

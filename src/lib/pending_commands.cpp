@@ -29,9 +29,5 @@ CommandResult send_feedback_command(AppHandle&, const std::string&) { return not
 CommandResult set_notebook_menu_command(AppHandle&, const std::optional<std::string>&) {
   return not_built_yet("set_notebook_menu");
 }
-CommandResult book_history_check_command(AppHandle&, const std::string&) {
-  return not_built_yet("book_history_check");
-}
-CommandResult book_work_record_command(AppHandle&, const std::string&) { return not_built_yet("book_work_record"); }
 
 }  // namespace velloquine

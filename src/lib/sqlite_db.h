@@ -48,6 +48,7 @@ class Statement {
   // Clears the bindings' results so the statement can run again.
   void reset();
 
+  sqlite3_stmt* handle() const { return stmt_; }
   int column_type(int column) const { return sqlite3_column_type(stmt_, column); }
   std::int64_t column_int64(int column) const { return sqlite3_column_int64(stmt_, column); }
   std::string column_text(int column) const;

@@ -1,0 +1,109 @@
+#include "history_chain.h"
+
+#include "sha256.h"
+#include "sqlite_db.h"
+
+namespace velloquine {
+
+const char* const kHistorySchema =
+    "-- The writing history: when and how much changed, and fingerprints; never the words.\n"
+    "-- Each record's hash seals it to the one before; meta.history_head holds the last.\n"
+    "CREATE TABLE IF NOT EXISTS history (\n"
+    "  seq INTEGER PRIMARY KEY,\n"
+    "  at TEXT NOT NULL,\n"
+    "  kind TEXT NOT NULL,\n"
+    "  path TEXT NOT NULL,\n"
+    "  data TEXT NOT NULL,\n"
+    "  hash TEXT NOT NULL\n"
+    ");\n"
+    "CREATE INDEX IF NOT EXISTS history_kind_at ON history (kind, at);\n";
+
+const std::string kChainStart(64, '0');
+
+namespace {
+
+const char* column_type_name(int type) {
+  switch (type) {
+    case SQLITE_INTEGER: return "Integer";
+    case SQLITE_FLOAT: return "Real";
+    case SQLITE_TEXT: return "Text";
+    case SQLITE_BLOB: return "Blob";
+    default: return "Null";
+  }
+}
+
+Failure invalid_column_type(sqlite3_stmt* stmt, int index) {
+  const char* name = sqlite3_column_name(stmt, index);
+  return fail(std::string("Invalid column type ") + column_type_name(sqlite3_column_type(stmt, index)) +
+              " at index: " + std::to_string(index) + ", name: " + (name != nullptr ? name : ""));
+}
+
+}  // namespace
+
+Outcome<std::string> text_column(sqlite3_stmt* stmt, int index) {
+  if (sqlite3_column_type(stmt, index) != SQLITE_TEXT) return invalid_column_type(stmt, index);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+  return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, index)));
+}
+
+Outcome<std::int64_t> integer_column(sqlite3_stmt* stmt, int index) {
+  if (sqlite3_column_type(stmt, index) != SQLITE_INTEGER) return invalid_column_type(stmt, index);
+  return static_cast<std::int64_t>(sqlite3_column_int64(stmt, index));
+}
+
+std::string history_record_hash(std::string_view previous_hash, std::int64_t seq, std::string_view at,
+                                std::string_view kind, std::string_view path, std::string_view data) {
+  const std::string seq_text = std::to_string(seq);
+  Sha256 digest;
+  digest.update(previous_hash).update("\n").update(seq_text).update("\n").update(at).update("\n");
+  digest.update(kind).update("\n").update(path).update("\n").update(data);
+  return digest.finish_hex();
+}
+
+std::string encode_history_data(const nlohmann::json& data) {
+  // nlohmann's objects keep their members sorted by key bytes, and its
+  // compact form has no spaces: exactly the stored encoding.
+  return data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+nlohmann::json& json_print_slot(nlohmann::json& data) {
+  if (data.is_null()) data = nlohmann::json::object();
+  return data["print"];
+}
+
+Outcome<HistoryWriter> open_history_writer(sqlite3* db, std::string_view at) {
+  HistoryWriter writer{kChainStart, std::string(at), db, 0};
+  auto last = Statement::prepare(db, "SELECT seq, hash FROM history ORDER BY seq DESC LIMIT 1");
+  if (!last) return last.failure();
+  auto row = last->step();
+  if (!row) return row.failure();
+  if (!*row) return writer;
+  auto seq = integer_column(last->handle(), 0);
+  if (!seq) return seq.failure();
+  auto hash = text_column(last->handle(), 1);
+  if (!hash) return hash.failure();
+  writer.last_seq = *seq;
+  writer.last_hash = std::move(*hash);
+  return writer;
+}
+
+Status append_history_record(HistoryWriter& writer, std::string_view kind, std::string_view path,
+                             const nlohmann::json& data) {
+  const std::string text = encode_history_data(data);
+  writer.last_seq += 1;
+  writer.last_hash = history_record_hash(writer.last_hash, writer.last_seq, writer.at, kind, path, text);
+  auto insert = Statement::prepare(
+      writer.db, "INSERT INTO history (seq, at, kind, path, data, hash) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  if (!insert) return insert.failure();
+  insert->bind(1, writer.last_seq).bind(2, writer.at).bind(3, kind).bind(4, path).bind(5, text).bind(6, writer.last_hash);
+  return insert->run();
+}
+
+Status set_history_head(HistoryWriter& writer) {
+  auto insert = Statement::prepare(writer.db, "INSERT OR REPLACE INTO meta (key, value) VALUES ('history_head', ?1)");
+  if (!insert) return insert.failure();
+  insert->bind(1, writer.last_hash);
+  return insert->run();
+}
+
+}  // namespace velloquine

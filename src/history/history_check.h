@@ -1,0 +1,43 @@
+#pragma once
+// Reading the writing history back: the chain check and the work record.
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "outcome.h"
+
+namespace velloquine {
+
+struct HistoryCheck {
+  std::int64_t entries = 0;
+  bool intact = true;
+  std::optional<std::int64_t> broken_at;
+};
+
+// One record as the page's summary needs it.
+struct WorkRecordEntry {
+  std::string at;
+  std::string kind;
+  std::string path;
+  std::int64_t added = 0;
+  std::int64_t removed = 0;
+  std::int64_t characters = 0;
+  std::optional<std::string> reason;
+};
+
+// Recomputes the chain from the first record to the last and compares the
+// last hash with history_head.
+Outcome<HistoryCheck> verify_history(sqlite3* db);
+
+nlohmann::ordered_json write_history_check(const HistoryCheck& check);
+
+// The entry of one record from its at, kind, path and data text.
+WorkRecordEntry work_record_entry(std::string at, std::string kind, std::string path, std::string_view data);
+nlohmann::ordered_json write_work_record_entry(const WorkRecordEntry& entry);
+
+}  // namespace velloquine

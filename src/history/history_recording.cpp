@@ -1,0 +1,161 @@
+#include "history_recording.h"
+
+#include <chrono>
+
+#include "plain_text.h"
+#include "sha256.h"
+#include "sqlite_db.h"
+#include "text_diff.h"
+
+namespace velloquine {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::chrono::milliseconds kDiffBudget{200};
+constexpr std::uint64_t kShortestPrintedText = 20;
+
+Outcome<bool> exists(sqlite3* db, const char* sql) {
+  auto query = Statement::prepare(db, sql);
+  if (!query) return query.failure();
+  auto row = query->step();
+  if (!row) return row.failure();
+  return *row && query->column_int64(0) != 0;
+}
+
+Status append_begin(HistoryWriter& writer, const char* reason) {
+  return append_history_record(writer, history_kind::kBegin, "", json{{"reason", reason}});
+}
+
+Status append_pastes_marker(HistoryWriter& writer) {
+  return append_history_record(writer, history_kind::kPastes, "", json{{"counted", true}});
+}
+
+// The edit record of one leaf of the new state, when it changed in words.
+Status append_edit(HistoryWriter& writer, const std::string& path, const json& leaf, const json* old_leaf) {
+  if (old_leaf != nullptr && leaves_equal(*old_leaf, leaf)) return done();
+  if (!leaf.is_string()) return append_history_record(writer, history_kind::kEdit, path, json::object());
+
+  const std::string now = plain_text(leaf.get_ref<const std::string&>());
+  const std::string before =
+      old_leaf != nullptr && old_leaf->is_string() ? plain_text(old_leaf->get_ref<const std::string&>()) : std::string();
+  if (now == before) return done();
+
+  const DiffCounts counts = diff_text_counts(before, now, kDiffBudget);
+  json data{{"added", counts.added}, {"removed", counts.removed}};
+  if (character_count(now) >= kShortestPrintedText) json_print_slot(data) = sha256_hex(now);
+  return append_history_record(writer, history_kind::kEdit, path, data);
+}
+
+Status append_removal(HistoryWriter& writer, const std::string& path, const json& old_leaf) {
+  const std::uint64_t removed =
+      old_leaf.is_string() ? character_count(plain_text(old_leaf.get_ref<const std::string&>())) : 0;
+  return append_history_record(writer, history_kind::kRemove, path, json{{"removed", removed}});
+}
+
+}  // namespace
+
+std::string_view history_day(std::string_view at) {
+  if (at.size() > 10 && (static_cast<unsigned char>(at[10]) & 0xC0) != 0x80) return at.substr(0, 10);
+  return at;
+}
+
+Outcome<bool> has_tally_for_day(sqlite3* db, std::string_view day) {
+  auto query =
+      Statement::prepare(db, "SELECT EXISTS(SELECT 1 FROM history WHERE kind = 'tally' AND substr(at, 1, 10) = ?1)");
+  if (!query) return query.failure();
+  query->bind(1, day);
+  auto row = query->step();
+  if (!row) return row.failure();
+  return *row && query->column_int64(0) != 0;
+}
+
+Status append_tally(HistoryWriter& writer, const FlatState& state) {
+  std::uint64_t characters = 0;
+  Sha256 print;
+  for (const auto& [path, leaf] : state.entries()) {
+    const std::string text = leaf_text(*leaf);
+    characters += character_count(text);
+    print.update(path).update("=").update(text).update("\n");
+  }
+  return append_history_record(writer, history_kind::kTally, "",
+                               json{{"characters", characters}, {"fields", state.size()}, {"print", print.finish_hex()}});
+}
+
+Status start_book_history(sqlite3* db, std::string_view state, std::string_view at) {
+  if (auto schema = exec_batch(db, kHistorySchema); !schema) return schema;
+  auto writer = open_history_writer(db, at);
+  if (!writer) return writer.failure();
+  if (auto s = append_begin(*writer, "created"); !s) return s;
+  if (auto s = append_pastes_marker(*writer); !s) return s;
+  json document;
+  const FlatState flat = flatten_state_text(state, document);
+  if (auto s = append_tally(*writer, flat); !s) return s;
+  return set_history_head(*writer);
+}
+
+Status record_save_history(sqlite3* db, std::string_view old_state, std::string_view new_state, std::string_view at,
+                           const std::vector<StoredPicture>& added_pictures,
+                           const std::vector<std::string>& removed_ids, std::int64_t pasted) {
+  if (auto schema = exec_batch(db, kHistorySchema); !schema) return schema;
+  json old_document;
+  json new_document;
+  const FlatState before = flatten_state_text(old_state, old_document);
+  const FlatState after = flatten_state_text(new_state, new_document);
+
+  auto writer = open_history_writer(db, at);
+  if (!writer) return writer.failure();
+
+  if (writer->last_seq == 0) {
+    if (auto s = append_begin(*writer, "history added to an existing book"); !s) return s;
+    if (auto s = append_tally(*writer, before); !s) return s;
+  }
+
+  // Both lists are in path order, so one merge-like walk finds each leaf's
+  // old counterpart and the leaves that vanished.
+  {
+    const auto& old_entries = before.entries();
+    std::size_t o = 0;
+    for (const auto& [path, leaf] : after.entries()) {
+      while (o < old_entries.size() && old_entries[o].first < path) ++o;
+      const json* old_leaf = (o < old_entries.size() && old_entries[o].first == path) ? old_entries[o].second : nullptr;
+      if (auto s = append_edit(*writer, path, *leaf, old_leaf); !s) return s;
+    }
+  }
+  {
+    const auto& new_entries = after.entries();
+    std::size_t n = 0;
+    for (const auto& [path, leaf] : before.entries()) {
+      while (n < new_entries.size() && new_entries[n].first < path) ++n;
+      if (n < new_entries.size() && new_entries[n].first == path) continue;
+      if (auto s = append_removal(*writer, path, *leaf); !s) return s;
+    }
+  }
+
+  for (const auto& [id, bytes] : added_pictures) {
+    if (auto s = append_history_record(*writer, history_kind::kPictureAdded, id, json{{"print", sha256_hex(bytes)}}); !s) {
+      return s;
+    }
+  }
+  for (const auto& id : removed_ids) {
+    if (auto s = append_history_record(*writer, history_kind::kPictureRemoved, id, json::object()); !s) return s;
+  }
+
+  auto counting = exists(db, "SELECT EXISTS(SELECT 1 FROM history WHERE kind = 'pastes')");
+  if (!counting) return counting.failure();
+  if (!*counting) {
+    if (auto s = append_pastes_marker(*writer); !s) return s;
+  }
+  if (pasted > 0) {
+    if (auto s = append_history_record(*writer, history_kind::kPaste, "", json{{"characters", pasted}}); !s) return s;
+  }
+
+  auto tallied = has_tally_for_day(db, history_day(at));
+  if (!tallied) return tallied.failure();
+  if (!*tallied) {
+    if (auto s = append_tally(*writer, after); !s) return s;
+  }
+  return set_history_head(*writer);
+}
+
+}  // namespace velloquine
