@@ -40,10 +40,16 @@ Failure invalid_column_type(sqlite3_stmt* stmt, int index) {
 
 }  // namespace
 
-Outcome<std::string> text_column(sqlite3_stmt* stmt, int index) {
+Outcome<std::string_view> text_column_view(sqlite3_stmt* stmt, int index) {
   if (sqlite3_column_type(stmt, index) != SQLITE_TEXT) return invalid_column_type(stmt, index);
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
-  return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, index)));
+  return std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, index)));
+}
+
+Outcome<std::string> text_column(sqlite3_stmt* stmt, int index) {
+  auto view = text_column_view(stmt, index);
+  if (!view) return view.failure();
+  return std::string(*view);
 }
 
 Outcome<std::int64_t> integer_column(sqlite3_stmt* stmt, int index) {
@@ -53,11 +59,11 @@ Outcome<std::int64_t> integer_column(sqlite3_stmt* stmt, int index) {
 
 std::string history_record_hash(std::string_view previous_hash, std::int64_t seq, std::string_view at,
                                 std::string_view kind, std::string_view path, std::string_view data) {
-  const std::string seq_text = std::to_string(seq);
-  Sha256 digest;
-  digest.update(previous_hash).update("\n").update(seq_text).update("\n").update(at).update("\n");
-  digest.update(kind).update("\n").update(path).update("\n").update(data);
-  return digest.finish_hex();
+  std::string text;
+  text.reserve(previous_hash.size() + at.size() + kind.size() + path.size() + data.size() + 25);
+  text.append(previous_hash).append("\n").append(std::to_string(seq)).append("\n").append(at).append("\n");
+  text.append(kind).append("\n").append(path).append("\n").append(data);
+  return sha256_hex(text);
 }
 
 std::string encode_history_data(const nlohmann::json& data) {

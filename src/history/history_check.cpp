@@ -71,11 +71,12 @@ Outcome<HistoryCheck> verify_history(sqlite3* db) {
     sqlite3_stmt* stmt = rows->handle();
     auto seq = integer_column(stmt, 0);
     if (!seq) return seq.failure();
-    Outcome<std::string> texts[5] = {text_column(stmt, 1), text_column(stmt, 2), text_column(stmt, 3),
-                                     text_column(stmt, 4), text_column(stmt, 5)};
+    Outcome<std::string_view> texts[5] = {text_column_view(stmt, 1), text_column_view(stmt, 2),
+                                          text_column_view(stmt, 3), text_column_view(stmt, 4),
+                                          text_column_view(stmt, 5)};
     for (const auto& text : texts)
       if (!text) return text.failure();
-    const std::string& stored_hash = *texts[4];
+    const std::string_view stored_hash = *texts[4];
 
     ++count;
     if (*seq != count) {
@@ -83,7 +84,7 @@ Outcome<HistoryCheck> verify_history(sqlite3* db) {
     } else if (history_record_hash(previous, *seq, *texts[0], *texts[1], *texts[2], *texts[3]) != stored_hash) {
       if (!check.broken_at) check.broken_at = *seq;
     }
-    previous = stored_hash;
+    previous.assign(stored_hash);
   }
 
   auto head = read_history_head(db);

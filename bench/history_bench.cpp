@@ -1,0 +1,144 @@
+// The cost of the writing history: a save's records against parsing the two
+// states alone, the chain check against hashing its bytes alone, and a text
+// comparison that runs into its deadline.
+
+#include <filesystem>
+#include <random>
+
+#include "bench_support.h"
+#include "book_file.h"
+#include "flat_state.h"
+#include "history_chain.h"
+#include "history_check.h"
+#include "history_recording.h"
+#include "sha256.h"
+#include "sqlite_db.h"
+#include "text_diff.h"
+
+namespace velloquine::bench {
+namespace {
+
+constexpr const char* kAt = "2026-03-01T09:00:00.000Z";
+constexpr const char* kLater = "2026-03-01T10:00:00.000Z";
+
+std::string scratch_file(const std::string& name) {
+  const auto dir = std::filesystem::temp_directory_path() / "velloquine-bench";
+  std::filesystem::create_directories(dir);
+  const auto path = dir / name;
+  std::filesystem::remove(path);
+  return path.string();
+}
+
+struct SavePair {
+  std::string before;
+  std::string after;
+};
+
+SavePair save_pair(std::size_t bytes) {
+  const nlohmann::json book = make_notebook(bytes);
+  return {book.dump(), with_one_note_changed(book).dump()};
+}
+
+void BM_ParseTwoStates(benchmark::State& state) {
+  const SavePair pair = save_pair(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(parse_state_value(pair.before));
+    benchmark::DoNotOptimize(parse_state_value(pair.after));
+  }
+  state.SetLabel(std::to_string(pair.before.size() / 1000) + " KB");
+}
+
+void BM_RecordSaveHistory(benchmark::State& state) {
+  const SavePair pair = save_pair(static_cast<std::size_t>(state.range(0)));
+  const std::string path = scratch_file("save-" + std::to_string(state.range(0)) + ".velloquine");
+  Db db = std::move(*open_book_connection(path));
+  (void)exec_batch(db.get(), kBookSchema);
+  (void)in_transaction(db.get(), [&] { return start_book_history(db.get(), pair.before, kAt); });
+  for (auto _ : state) {
+    (void)exec_batch(db.get(), "BEGIN DEFERRED");
+    const Status status = record_save_history(db.get(), pair.before, pair.after, kLater, {}, {}, 0);
+    if (!status) state.SkipWithError(status.error().c_str());
+    (void)exec_batch(db.get(), "ROLLBACK");
+  }
+  state.SetLabel(std::to_string(pair.before.size() / 1000) + " KB");
+}
+
+constexpr int kRecords = 100000;
+
+std::string history_book() {
+  static const std::string path = [] {
+    const std::string file = scratch_file("verify.velloquine");
+    Db db = std::move(*open_book_connection(file));
+    (void)exec_batch(db.get(), kBookSchema);
+    (void)in_transaction(db.get(), [&]() -> Status {
+      if (auto s = exec_batch(db.get(), kHistorySchema); !s) return s;
+      auto writer = open_history_writer(db.get(), kAt);
+      for (int i = 0; i < kRecords; ++i) {
+        nlohmann::json data = {{"added", i % 97}, {"removed", i % 13}};
+        json_print_slot(data) = std::string(64, 'a' + i % 6);
+        if (auto s = append_history_record(*writer, history_kind::kEdit, "notes/" + std::to_string(i % 300) + "/body", data);
+            !s) {
+          return s;
+        }
+      }
+      return set_history_head(*writer);
+    });
+    return file;
+  }();
+  return path;
+}
+
+void BM_VerifyHistory(benchmark::State& state) {
+  Db db = std::move(*open_book_connection(history_book()));
+  for (auto _ : state) {
+    auto check = verify_history(db.get());
+    if (!check || !check->intact) state.SkipWithError("history not intact");
+  }
+}
+
+void BM_HashHistoryBytes(benchmark::State& state) {
+  // The same six pieces of every record, hashed with nothing else around.
+  Db db = std::move(*open_book_connection(history_book()));
+  std::vector<std::string> texts;
+  auto rows = Statement::prepare(db.get(), "SELECT seq, at, kind, path, data, hash FROM history ORDER BY seq");
+  std::string previous = kChainStart;
+  while (*rows->step()) {
+    texts.push_back(previous + "\n" + std::to_string(rows->column_int64(0)) + "\n" + rows->column_text(1) + "\n" +
+                    rows->column_text(2) + "\n" + rows->column_text(3) + "\n" + rows->column_text(4));
+    previous = rows->column_text(5);
+  }
+  for (auto _ : state) {
+    for (const auto& text : texts) benchmark::DoNotOptimize(sha256_hex(text));
+  }
+}
+
+void BM_DiffUnrelated200k(benchmark::State& state) {
+  std::mt19937 random(3);
+  std::u32string a(200000, U'a'), b(200000, U'a');
+  for (auto& c : a) c = static_cast<char32_t>(U'a' + random() % 26);
+  for (auto& c : b) c = static_cast<char32_t>(U'a' + random() % 26);
+  for (auto _ : state) {
+    const auto counts = diff_counts(a, b, std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
+    benchmark::DoNotOptimize(counts);
+  }
+}
+
+BENCHMARK(BM_ParseTwoStates)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordSaveHistory)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VerifyHistory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HashHistoryBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiffUnrelated200k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace velloquine::bench
+
+int main(int argc, char** argv) {
+  using velloquine::bench::RatioReporter;
+  std::vector<RatioReporter::Ratio> ratios;
+  for (const char* size : {"20000", "200000", "2000000"}) {
+    ratios.push_back({std::string("record_save_history / two parses, ") + size + " B state",
+                      std::string("BM_RecordSaveHistory/") + size, std::string("BM_ParseTwoStates/") + size});
+  }
+  ratios.push_back({"verify_history / bare SHA-256, 100,000 records", "BM_VerifyHistory", "BM_HashHistoryBytes"});
+  return velloquine::bench::run_with_ratios(argc, argv, ratios);
+}

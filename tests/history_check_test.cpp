@@ -1,0 +1,178 @@
+#include "history_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "dispatch.h"
+#include "headless_platform.h"
+#include "history_test_support.h"
+#include "json_text.h"
+#include "test_support.h"
+
+namespace velloquine {
+namespace {
+
+using nlohmann::json;
+
+// A book whose history holds `count` records and a matching head.
+std::string book_with_records(const testing::ScratchDir& dir, int count) {
+  const std::string path = dir.file("twenty.velloquine");
+  Db db = testing::open_fresh_book(path);
+  EXPECT_TRUE(exec_batch(db.get(), kHistorySchema).ok());
+  auto writer = open_history_writer(db.get(), "2026-03-01T09:00:00.000Z");
+  EXPECT_TRUE(writer.ok());
+  for (int i = 0; i < count; ++i) {
+    EXPECT_TRUE(append_history_record(*writer, history_kind::kPaste, "", json{{"characters", i + 1}}).ok());
+  }
+  EXPECT_TRUE(set_history_head(*writer).ok());
+  return path;
+}
+
+std::string check_of(const std::string& path) {
+  auto db = open_book_connection(path);
+  EXPECT_TRUE(db.ok());
+  auto check = verify_history(db->get());
+  if (!check) return "error: " + check.error();
+  return compact_json(write_history_check(*check));
+}
+
+TEST(HistoryCheck, TamperTable) {
+  struct Case {
+    const char* what;
+    const char* sql;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"untouched", "", R"({"entries":20,"intact":true,"broken_at":null})"},
+      {"record 5 altered", "UPDATE history SET data = '{\"characters\":99}' WHERE seq = 5",
+       R"({"entries":20,"intact":false,"broken_at":5})"},
+      {"records 5 and 9 altered", "UPDATE history SET at = 'X' WHERE seq IN (5, 9)",
+       R"({"entries":20,"intact":false,"broken_at":5})"},
+      {"record 7 deleted", "DELETE FROM history WHERE seq = 7", R"({"entries":19,"intact":false,"broken_at":8})"},
+      {"last record deleted", "DELETE FROM history WHERE seq = 20", R"({"entries":19,"intact":false,"broken_at":19})"},
+      {"head deleted", "DELETE FROM meta WHERE key = 'history_head'", R"({"entries":20,"intact":false,"broken_at":20})"},
+      {"hash cut short", "UPDATE history SET hash = substr(hash, 1, 63) WHERE seq = 12",
+       R"({"entries":20,"intact":false,"broken_at":12})"},
+      {"record appended without the head",
+       "INSERT INTO history VALUES (21, 'T', 'paste', '', '{}', 'h')", R"({"entries":21,"intact":false,"broken_at":21})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScratchDir dir;
+    const std::string path = book_with_records(dir, 20);
+    {
+      auto db = open_book_connection(path);
+      ASSERT_TRUE(db.ok());
+      ASSERT_TRUE(exec_batch(db->get(), c.sql).ok());
+    }
+    EXPECT_EQ(check_of(path), c.expected);
+  }
+}
+
+TEST(HistoryCheck, BooksWithoutHistoryOrHead) {
+  testing::ScratchDir dir;
+  const std::string old_book = dir.file("old.velloquine");
+  { Db db = testing::open_fresh_book(old_book); }
+  EXPECT_EQ(check_of(old_book), R"({"entries":0,"intact":true,"broken_at":null})");
+
+  const std::string empty_history = dir.file("empty.velloquine");
+  {
+    Db db = testing::open_fresh_book(empty_history);
+    ASSERT_TRUE(exec_batch(db.get(), kHistorySchema).ok());
+  }
+  EXPECT_EQ(check_of(empty_history), R"({"entries":0,"intact":true,"broken_at":null})");
+
+  const std::string odd_seq = dir.file("odd.velloquine");
+  {
+    Db db = testing::open_fresh_book(odd_seq);
+    ASSERT_TRUE(exec_batch(db.get(), kHistorySchema).ok());
+    ASSERT_TRUE(exec_batch(db.get(), "INSERT INTO history VALUES (1, 'T', 'paste', '', x'7b7d', 'h')").ok());
+  }
+  EXPECT_EQ(check_of(odd_seq), "error: Invalid column type Blob at index: 4, name: data");
+}
+
+TEST(HistoryCheck, WorkRecordEntriesTakeIntegersOnlyInRange) {
+  const auto entry = [](const char* data) { return compact_json(write_work_record_entry(work_record_entry("T", "k", "p", data))); };
+  EXPECT_EQ(entry(R"({"added":3,"removed":1,"print":"x"})"),
+            R"({"at":"T","kind":"k","path":"p","added":3,"removed":1,"characters":0,"reason":null})");
+  EXPECT_EQ(entry(R"({"characters":-4,"reason":"created"})"),
+            R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":-4,"reason":"created"})");
+  EXPECT_EQ(entry(R"({"added":1.5,"removed":"2","characters":9223372036854775808,"reason":5})"),
+            R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":0,"reason":null})");
+  EXPECT_EQ(entry(R"({"characters":9223372036854775807})"),
+            R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":9223372036854775807,"reason":null})");
+  EXPECT_EQ(entry("not json"), R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":0,"reason":null})");
+  EXPECT_EQ(entry("[1]"), R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":0,"reason":null})");
+}
+
+class HistoryCommands : public ::testing::Test {
+ protected:
+  CommandReply call(const std::string& name, const std::string& path) {
+    auto reply = run_command(name, json_payload(json{{"path", path}}), app_);
+    EXPECT_TRUE(reply.has_value());
+    return reply.value_or(CommandReply{});
+  }
+  HeadlessPlatform platform_;
+  AppHandle app_{platform_};
+  testing::ScratchDir dir_;
+};
+
+TEST_F(HistoryCommands, MissingPathsAreRefusedAndNotCreated) {
+  const std::string missing = dir_.file("missing.velloquine");
+  for (const char* name : {"book_history_check", "book_work_record"}) {
+    const CommandReply reply = call(name, missing);
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.text, missing + " doesn't exist");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+  }
+}
+
+TEST_F(HistoryCommands, WorkRecordOfANewBook) {
+  const std::string path = dir_.file("new.velloquine");
+  {
+    Db db = testing::open_fresh_book(path);
+    ASSERT_TRUE(in_transaction(db.get(), [&] {
+                  return start_book_history(db.get(), R"({"t":"Salt"})", "2026-03-01T09:00:00.000Z");
+                }).ok());
+    testing::save(db.get(), R"({"t":"Salt"})", R"({"t":"Salt"})", "2026-03-01T10:00:00.000Z", {}, {}, 12);
+  }
+  const CommandReply check = call("book_history_check", path);
+  ASSERT_TRUE(check.ok) << check.text;
+  EXPECT_EQ(check.text, R"({"entries":4,"intact":true,"broken_at":null})");
+
+  const CommandReply record = call("book_work_record", path);
+  ASSERT_TRUE(record.ok) << record.text;
+  const json parsed = json::parse(record.text);
+  EXPECT_EQ(record.text.substr(0, 57), R"({"check":{"entries":4,"intact":true,"broken_at":null},"en)");
+  ASSERT_EQ(parsed["entries"].size(), 4u);
+  EXPECT_EQ(parsed["entries"][0]["reason"], "created");
+  EXPECT_EQ(parsed["entries"][1]["kind"], "pastes");
+  EXPECT_EQ(parsed["entries"][2]["characters"], 4);
+  EXPECT_TRUE(parsed["entries"][2]["reason"].is_null());
+  EXPECT_EQ(parsed["entries"][3]["kind"], "paste");
+  EXPECT_EQ(parsed["entries"][3]["characters"], 12);
+  EXPECT_EQ(parsed["entries"][3]["at"], "2026-03-01T10:00:00.000Z");
+  Db db = std::move(*open_book_connection(path));
+  EXPECT_EQ(parsed["head"], testing::meta_value(db.get(), "history_head"));
+  EXPECT_EQ(parsed["head"], testing::read_history(db.get()).back().hash);
+}
+
+TEST_F(HistoryCommands, OldBookAndForeignFiles) {
+  const std::string old_book = dir_.file("old.velloquine");
+  { Db db = testing::open_fresh_book(old_book); }
+  CommandReply record = call("book_work_record", old_book);
+  ASSERT_TRUE(record.ok) << record.text;
+  EXPECT_EQ(record.text, R"({"check":{"entries":0,"intact":true,"broken_at":null},"entries":[],"head":null})");
+
+  const std::string not_sqlite = dir_.file("letter.velloquine");
+  const std::string text(2048, 'L');
+  testing::write_file(not_sqlite, text);
+  record = call("book_work_record", not_sqlite);
+  EXPECT_FALSE(record.ok);
+  EXPECT_EQ(record.text, "file is not a database");
+  EXPECT_EQ(testing::read_file(not_sqlite), text);
+}
+
+}  // namespace
+}  // namespace velloquine
