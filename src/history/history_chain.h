@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "outcome.h"
+#include "sqlite_db.h"
 
 namespace velloquine {
 
@@ -64,12 +65,5 @@ std::string encode_history_data(const nlohmann::json& data);
 // The member `print` of a data object, made (as null) when missing; a null
 // data value becomes an empty object first.
 nlohmann::json& json_print_slot(nlohmann::json& data);
-
-// A column read as text or as a signed 64-bit integer; any other stored type
-// fails with "Invalid column type {type} at index: {i}, name: {name}".
-Outcome<std::string> text_column(sqlite3_stmt* stmt, int index);
-// The same without a copy, valid until the statement steps again.
-Outcome<std::string_view> text_column_view(sqlite3_stmt* stmt, int index);
-Outcome<std::int64_t> integer_column(sqlite3_stmt* stmt, int index);
 
 }  // namespace velloquine

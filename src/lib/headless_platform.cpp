@@ -47,10 +47,15 @@ std::optional<std::string> xdg_documents_dir() {
   return *home + "/Documents";
 }
 
-std::string xdg_app_data_dir() {
+Outcome<std::string> xdg_app_data_dir() {
   std::string base;
-  if (auto data = env("XDG_DATA_HOME")) base = *data;
-  else base = env("HOME").value_or("") + "/.local/share";
+  if (auto data = env("XDG_DATA_HOME")) {
+    base = *data;
+  } else if (auto home = env("HOME")) {
+    base = *home + "/.local/share";
+  } else {
+    return fail("unknown path");
+  }
   return base + "/" + kAppIdentifier;
 }
 
@@ -59,7 +64,7 @@ HeadlessPlatform::HeadlessPlatform(std::string opened_log, std::optional<std::st
 
 std::optional<std::string> HeadlessPlatform::documents_dir() const { return xdg_documents_dir(); }
 
-std::string HeadlessPlatform::app_data_dir() const { return xdg_app_data_dir(); }
+Outcome<std::string> HeadlessPlatform::app_data_dir() const { return xdg_app_data_dir(); }
 
 Status HeadlessPlatform::open_with_default_handler(const std::string& target) {
   if (!opened_log_.empty()) {

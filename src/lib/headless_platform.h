@@ -13,8 +13,9 @@ namespace velloquine {
 // The user's documents folder as the XDG user-dirs file names it, else
 // $HOME/Documents; none without a home folder.
 std::optional<std::string> xdg_documents_dir();
-// $XDG_DATA_HOME (default ~/.local/share) joined with the identifier.
-std::string xdg_app_data_dir();
+// $XDG_DATA_HOME (default ~/.local/share) joined with the identifier;
+// "unknown path" without either.
+Outcome<std::string> xdg_app_data_dir();
 
 class HeadlessPlatform : public Platform {
  public:
@@ -23,7 +24,7 @@ class HeadlessPlatform : public Platform {
   HeadlessPlatform(std::string opened_log = {}, std::optional<std::string> opener_failure = std::nullopt);
 
   std::optional<std::string> documents_dir() const override;
-  std::string app_data_dir() const override;
+  Outcome<std::string> app_data_dir() const override;
   Status open_with_default_handler(const std::string& target) override;
 
  private:

@@ -22,4 +22,9 @@ std::string compact_json(const nlohmann::json& value);
 std::string compact_json(const nlohmann::ordered_json& value);
 std::string json_string_text(std::string_view text);
 
+// Appends `text` as a JSON string: the quotation mark, the backslash and the
+// control characters escaped, everything else as UTF-8 (an ill-formed byte
+// becomes U+FFFD).
+void append_json_string(std::string& out, std::string_view text);
+
 }  // namespace velloquine

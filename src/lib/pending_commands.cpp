@@ -12,17 +12,6 @@ Failure not_built_yet(const char* command) {
 
 }  // namespace
 
-CommandResult book_open_command(AppHandle&, const std::string&, const std::string&) {
-  return not_built_yet("book_open");
-}
-CommandResult book_save_command(AppHandle&, const std::string&, const SaveRequest&) {
-  return not_built_yet("book_save");
-}
-CommandResult book_create_command(AppHandle&, const std::string&, const std::string&, const std::string&, bool) {
-  return not_built_yet("book_create");
-}
-CommandResult recent_books_command(AppHandle&) { return not_built_yet("recent_books"); }
-CommandResult next_wip_number_command(AppHandle&) { return not_built_yet("next_wip_number"); }
 CommandResult default_books_dir_command(AppHandle&) { return not_built_yet("default_books_dir"); }
 CommandResult save_pdf_command(AppHandle&, const std::string&, const std::string&) { return not_built_yet("save_pdf"); }
 CommandResult send_feedback_command(AppHandle&, const std::string&) { return not_built_yet("send_feedback"); }

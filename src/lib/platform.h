@@ -15,8 +15,9 @@ class Platform {
   virtual ~Platform() = default;
   // The user's documents folder, or none when it cannot be resolved.
   virtual std::optional<std::string> documents_dir() const = 0;
-  // This program's per-user application-data folder.
-  virtual std::string app_data_dir() const = 0;
+  // This program's per-user application-data folder, or why it cannot be
+  // named.
+  virtual Outcome<std::string> app_data_dir() const = 0;
   // Opens a file or URL with its default handler and returns at once.
   virtual Status open_with_default_handler(const std::string& target) = 0;
 };

@@ -73,4 +73,47 @@ std::string_view Statement::column_blob(int column) const {
   return std::string_view(bytes, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
 }
 
+namespace {
+
+const char* column_type_name(int type) {
+  switch (type) {
+    case SQLITE_INTEGER: return "Integer";
+    case SQLITE_FLOAT: return "Real";
+    case SQLITE_TEXT: return "Text";
+    case SQLITE_BLOB: return "Blob";
+    default: return "Null";
+  }
+}
+
+Failure invalid_column_type(sqlite3_stmt* stmt, int index) {
+  const char* name = sqlite3_column_name(stmt, index);
+  return fail(std::string("Invalid column type ") + column_type_name(sqlite3_column_type(stmt, index)) +
+              " at index: " + std::to_string(index) + ", name: " + (name != nullptr ? name : ""));
+}
+
+}  // namespace
+
+Outcome<std::string_view> text_column_view(sqlite3_stmt* stmt, int index) {
+  if (sqlite3_column_type(stmt, index) != SQLITE_TEXT) return invalid_column_type(stmt, index);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
+  return std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, index)));
+}
+
+Outcome<std::string> text_column(sqlite3_stmt* stmt, int index) {
+  auto view = text_column_view(stmt, index);
+  if (!view) return view.failure();
+  return std::string(*view);
+}
+
+Outcome<std::int64_t> integer_column(sqlite3_stmt* stmt, int index) {
+  if (sqlite3_column_type(stmt, index) != SQLITE_INTEGER) return invalid_column_type(stmt, index);
+  return static_cast<std::int64_t>(sqlite3_column_int64(stmt, index));
+}
+
+Outcome<std::string_view> blob_column_view(sqlite3_stmt* stmt, int index) {
+  if (sqlite3_column_type(stmt, index) != SQLITE_BLOB) return invalid_column_type(stmt, index);
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, index));
+  return std::string_view(bytes != nullptr ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, index)));
+}
+
 }  // namespace velloquine

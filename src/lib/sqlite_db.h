@@ -20,6 +20,9 @@ using Db = std::unique_ptr<sqlite3, DbCloser>;
 
 std::string db_error(sqlite3* db);
 
+// The text for a query that should have given a row and gave none.
+inline constexpr const char* kNoRowsText = "Query returned no rows";
+
 // Runs one or more statements, ignoring any rows they return.
 Status exec_batch(sqlite3* db, const char* sql);
 
@@ -59,6 +62,14 @@ class Statement {
   sqlite3* db_;
   sqlite3_stmt* stmt_;
 };
+
+// A column read as text or as a signed 64-bit integer; any other stored type
+// fails with "Invalid column type {type} at index: {i}, name: {name}".
+Outcome<std::string> text_column(sqlite3_stmt* stmt, int index);
+// The same without a copy, valid until the statement steps again.
+Outcome<std::string_view> text_column_view(sqlite3_stmt* stmt, int index);
+Outcome<std::string_view> blob_column_view(sqlite3_stmt* stmt, int index);
+Outcome<std::int64_t> integer_column(sqlite3_stmt* stmt, int index);
 
 template <typename Work>
 Status in_transaction(sqlite3* db, Work&& work) {

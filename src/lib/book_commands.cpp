@@ -1,0 +1,268 @@
+#include "book_commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "app_info.h"
+#include "base64.h"
+#include "book_file.h"
+#include "command_bodies.h"
+#include "history_recording.h"
+#include "json_text.h"
+#include "os_error.h"
+#include "recent_list.h"
+#include "sqlite_db.h"
+
+namespace velloquine {
+namespace {
+
+constexpr std::string_view kExtension = "velloquine";
+
+Outcome<std::string> read_book_state(sqlite3* db) {
+  auto query = Statement::prepare(db, "SELECT state FROM book WHERE id = 1");
+  if (!query) return query.failure();
+  auto row = query->step();
+  if (!row) return row.failure();
+  if (!*row) return fail(kNoRowsText);
+  return text_column(query->handle(), 0);
+}
+
+// Where the file name starts, and where it ends once separators at the end
+// are set aside. An empty range means the path names no file.
+struct FileNameSpan {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+FileNameSpan file_name_span(const std::string& path) {
+  std::size_t end = path.size();
+  while (end > 0 && path[end - 1] == '/') --end;
+  std::size_t begin = end;
+  while (begin > 0 && path[begin - 1] != '/') --begin;
+  const std::string_view name(path.data() + begin, end - begin);
+  if (name.empty() || name == "." || name == "..") return {end, end};
+  return {begin, end};
+}
+
+// The extension of a file name: after its last "." unless that is its first
+// character.
+std::optional<std::size_t> extension_dot(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::nullopt;
+  return dot;
+}
+
+void remove_quietly(const std::string& path) { (void)::unlink(path.c_str()); }
+
+// Makes a rename durable: the folder that holds the new name is synced.
+void sync_folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+Outcome<OpenedBookFile> open_book_file(const std::string& path) {
+  if (auto present = require_existing_path(path); !present) return present.failure();
+  auto db = open_book_connection(path);
+  if (!db) return db.failure();
+  if (auto version = check_format_version(db->get()); !version) return version.failure();
+
+  OpenedBookFile book;
+  auto state = read_book_state(db->get());
+  if (!state) return state.failure();
+  book.state = std::move(*state);
+
+  auto rows = Statement::prepare(db->get(), "SELECT id, mime, bytes FROM images");
+  if (!rows) return rows.failure();
+  for (;;) {
+    auto row = rows->step();
+    if (!row) return row.failure();
+    if (!*row) break;
+    auto id = text_column_view(rows->handle(), 0);
+    if (!id) return id.failure();
+    auto mime = text_column_view(rows->handle(), 1);
+    if (!mime) return mime.failure();
+    auto bytes = blob_column_view(rows->handle(), 2);
+    if (!bytes) return bytes.failure();
+    book.images.emplace_back(std::string(*id), make_data_url(*mime, *bytes));
+  }
+  return book;
+}
+
+std::string final_book_path(const std::string& path) {
+  const FileNameSpan span = file_name_span(path);
+  if (span.begin == span.end) {
+    // No file name: the book is called ".velloquine" in that folder.
+    return path + (path.empty() || path.back() == '/' ? "" : "/") + "." + std::string(kExtension);
+  }
+  const std::string_view name(path.data() + span.begin, span.end - span.begin);
+  const auto dot = extension_dot(name);
+  if (dot && name.substr(*dot + 1) == kExtension) return path;
+  return path.substr(0, span.end) + "." + std::string(kExtension);
+}
+
+std::string temporary_book_path(const std::string& final_path) {
+  const FileNameSpan span = file_name_span(final_path);
+  const std::string_view name(final_path.data() + span.begin, span.end - span.begin);
+  const auto dot = extension_dot(name);
+  const std::size_t stem_end = dot ? span.begin + *dot : span.end;
+  return final_path.substr(0, stem_end) + "." + std::string(kExtension) + "-new";
+}
+
+Outcome<std::string> create_book_file(const std::string& path, const std::string& state, const std::string& at,
+                                      bool replace) {
+  const std::string final_path = final_book_path(path);
+  struct stat info {};
+  if (!replace && final_path.find('\0') == std::string::npos && ::stat(final_path.c_str(), &info) == 0) {
+    return fail(final_path + " already exists");
+  }
+  const std::string temporary = temporary_book_path(final_path);
+  remove_quietly(temporary);
+
+  {
+    auto db = open_book_connection(temporary);
+    if (!db) {
+      remove_quietly(temporary);
+      return db.failure();
+    }
+    const Status built = in_transaction(db->get(), [&]() -> Status {
+      if (auto s = exec_batch(db->get(), kBookSchema); !s) return s;
+      auto meta = Statement::prepare(db->get(),
+                                     "INSERT INTO meta (key, value) VALUES ('format_version', ?1), ('app_version', ?2), "
+                                     "('created_at', ?3)");
+      if (!meta) return meta.failure();
+      meta->bind(1, std::string_view(kFormatVersion)).bind(2, std::string_view(kAppVersion)).bind(3, at);
+      if (auto s = meta->run(); !s) return s;
+      auto book = Statement::prepare(db->get(),
+                                     "INSERT INTO book (id, state, created_at, updated_at) VALUES (1, ?1, ?2, ?2)");
+      if (!book) return book.failure();
+      book->bind(1, state).bind(2, at);
+      if (auto s = book->run(); !s) return s;
+      auto change = Statement::prepare(db->get(), "INSERT INTO changes (at, summary) VALUES (?1, 'created')");
+      if (!change) return change.failure();
+      change->bind(1, at);
+      if (auto s = change->run(); !s) return s;
+      return start_book_history(db->get(), state, at);
+    });
+    if (!built) {
+      db->reset();
+      remove_quietly(temporary);
+      return built.failure();
+    }
+  }
+
+  if (::rename(temporary.c_str(), final_path.c_str()) != 0) return fail(os_error_text(errno));
+  sync_folder_of(final_path);
+  return final_path;
+}
+
+CommandResult book_open_command(AppHandle& app, const std::string& path, const std::string& at) {
+  auto book = open_book_file(path);
+  if (!book) return book.failure();
+  if (auto remembered = remember_recent_book(app.platform, path, at); !remembered) return remembered.failure();
+
+  std::size_t size = book->state.size() + 32;
+  for (const auto& [id, url] : book->images) size += id.size() + url.size() + 8;
+  std::string result;
+  result.reserve(size);
+  result += "{\"state\":";
+  append_json_string(result, book->state);
+  result += ",\"images\":{";
+  bool first = true;
+  for (const auto& [id, url] : book->images) {
+    if (!first) result += ',';
+    first = false;
+    append_json_string(result, id);
+    result += ':';
+    append_json_string(result, url);
+  }
+  result += "}}";
+  return result;
+}
+
+CommandResult book_create_command(AppHandle& app, const std::string& path, const std::string& state,
+                                  const std::string& at, bool replace) {
+  auto created = create_book_file(path, state, at, replace);
+  if (!created) return created.failure();
+  if (auto remembered = remember_recent_book(app.platform, *created, at); !remembered) return remembered.failure();
+  return json_string_text(*created);
+}
+
+CommandResult book_save_command(AppHandle&, const std::string& path, const SaveRequest& request) {
+  if (auto present = require_existing_path(path); !present) return present.failure();
+  auto db = open_book_connection(path);
+  if (!db) return db.failure();
+  sqlite3* handle = db->get();
+
+  const Status saved = in_transaction(handle, [&]() -> Status {
+    auto old_state = read_book_state(handle);
+    if (!old_state) return old_state.failure();
+
+    auto update = Statement::prepare(handle, "UPDATE book SET state = ?1, updated_at = ?2 WHERE id = 1");
+    if (!update) return update.failure();
+    update->bind(1, request.state).bind(2, request.at);
+    if (auto s = update->run(); !s) return s;
+
+    std::vector<StoredPicture> stored;
+    stored.reserve(request.add_images.size());
+    if (!request.add_images.empty()) {
+      auto insert = Statement::prepare(
+          handle, "INSERT OR REPLACE INTO images (id, mime, bytes, created_at) VALUES (?1, ?2, ?3, ?4)");
+      if (!insert) return insert.failure();
+      for (const auto& [id, url] : request.add_images) {
+        auto picture = parse_data_url(url);
+        if (!picture) return picture.failure();
+        insert->reset();
+        insert->bind(1, id).bind(2, picture->mime).bind_blob(3, picture->bytes).bind(4, request.at);
+        if (auto s = insert->run(); !s) return s;
+        stored.emplace_back(id, std::move(picture->bytes));
+      }
+    }
+
+    if (!request.remove_images.empty()) {
+      auto remove = Statement::prepare(handle, "DELETE FROM images WHERE id = ?1");
+      if (!remove) return remove.failure();
+      for (const auto& id : request.remove_images) {
+        remove->reset();
+        remove->bind(1, id);
+        if (auto s = remove->run(); !s) return s;
+      }
+    }
+
+    if (!request.changes.empty()) {
+      auto change = Statement::prepare(handle, "INSERT INTO changes (at, summary) VALUES (?1, ?2)");
+      if (!change) return change.failure();
+      for (const auto& summary : request.changes) {
+        change->reset();
+        change->bind(1, request.at).bind(2, summary);
+        if (auto s = change->run(); !s) return s;
+      }
+    }
+
+    if (auto s = record_save_history(handle, *old_state, request.state, request.at, stored, request.remove_images,
+                                     request.pasted);
+        !s) {
+      return s;
+    }
+
+    auto stamp = Statement::prepare(handle,
+                                    "INSERT OR REPLACE INTO meta (key, value) VALUES ('app_version', ?1), "
+                                    "('format_version', ?2)");
+    if (!stamp) return stamp.failure();
+    stamp->bind(1, std::string_view(kAppVersion)).bind(2, std::string_view(kFormatVersion));
+    return stamp->run();
+  });
+  if (!saved) return saved.failure();
+  return std::string("null");
+}
+
+}  // namespace velloquine

@@ -1,0 +1,260 @@
+#include "recent_list.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "book_commands.h"
+#include "command_bodies.h"
+#include "json_text.h"
+#include "os_error.h"
+
+namespace velloquine {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* kListName = "recent.json";
+constexpr const char* kOlderIdentifiers[] = {"com.gristane.velloquine", "com.pellocrane.ostrel"};
+
+bool metadata_readable(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+// Reads the list element by element so that a repeated or missing key, a
+// value of the wrong type or anything after the array refuses the whole list.
+class RecentListReader : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  std::vector<RecentEntry> entries;
+
+  bool null() override { return scalar(); }
+  bool boolean(bool) override { return scalar(); }
+  bool number_integer(number_integer_t) override { return scalar(); }
+  bool number_unsigned(number_unsigned_t) override { return scalar(); }
+  bool number_float(number_float_t, const string_t&) override { return scalar(); }
+  bool binary(binary_t&) override { return false; }
+
+  bool string(string_t& value) override {
+    if (skipping_ > 0 || (depth_ == 2 && in_object_ && !wanted_key_)) return after_skipped_value();
+    if (depth_ != 2) return false;
+    if (in_object_) {
+      (*wanted_key_ == 0 ? path_ : opened_at_) = value;
+      wanted_key_.reset();
+      return true;
+    }
+    if (pair_count_ == 0) path_ = value;
+    else if (pair_count_ == 1) opened_at_ = value;
+    else return false;
+    ++pair_count_;
+    return true;
+  }
+
+  bool start_object(std::size_t) override {
+    if (skipping_ > 0 || (depth_ == 2 && in_object_)) return start_skipped();
+    if (depth_ != 1) return false;
+    depth_ = 2;
+    in_object_ = true;
+    seen_path_ = seen_opened_at_ = false;
+    return true;
+  }
+
+  bool key(string_t& name) override {
+    if (skipping_ > 0) return true;
+    if (name == "path") {
+      if (seen_path_) return false;
+      seen_path_ = true;
+      wanted_key_ = 0;
+    } else if (name == "openedAt") {
+      if (seen_opened_at_) return false;
+      seen_opened_at_ = true;
+      wanted_key_ = 1;
+    } else {
+      wanted_key_.reset();
+    }
+    return true;
+  }
+
+  bool end_object() override {
+    if (skipping_ > 0) return end_skipped();
+    if (!seen_path_ || !seen_opened_at_) return false;
+    entries.push_back({path_, opened_at_});
+    depth_ = 1;
+    in_object_ = false;
+    return true;
+  }
+
+  bool start_array(std::size_t) override {
+    if (skipping_ > 0 || (depth_ == 2 && in_object_)) return start_skipped();
+    if (depth_ == 0) {
+      depth_ = 1;
+      return true;
+    }
+    if (depth_ != 1) return false;
+    depth_ = 2;
+    in_object_ = false;
+    pair_count_ = 0;
+    return true;
+  }
+
+  bool end_array() override {
+    if (skipping_ > 0) return end_skipped();
+    if (depth_ == 1) {
+      depth_ = 0;
+      return true;
+    }
+    if (pair_count_ != 2) return false;
+    entries.push_back({path_, opened_at_});
+    depth_ = 1;
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  // A scalar is only welcome as the value of a key that the list ignores.
+  bool scalar() {
+    if (skipping_ > 0 || (depth_ == 2 && in_object_ && !wanted_key_)) return after_skipped_value();
+    return false;
+  }
+  bool after_skipped_value() { return true; }
+  bool start_skipped() {
+    if (skipping_ == 0 && wanted_key_) return false;  // path and openedAt must be texts
+    ++skipping_;
+    return true;
+  }
+  bool end_skipped() {
+    --skipping_;
+    return true;
+  }
+
+  int depth_ = 0;
+  bool in_object_ = false;
+  bool seen_path_ = false;
+  bool seen_opened_at_ = false;
+  std::optional<int> wanted_key_;
+  int skipping_ = 0;
+  int pair_count_ = 0;
+  std::string path_;
+  std::string opened_at_;
+};
+
+}  // namespace
+
+std::optional<std::vector<RecentEntry>> parse_recent_list(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
+  RecentListReader reader;
+  if (!nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, /*strict=*/true)) {
+    return std::nullopt;
+  }
+  return std::move(reader.entries);
+}
+
+std::string recent_list_text(const std::vector<RecentEntry>& entries) {
+  if (entries.empty()) return "[]";
+  std::string text = "[";
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    text += i == 0 ? "\n" : ",\n";
+    text += "  {\n    \"path\": ";
+    append_json_string(text, entries[i].path);
+    text += ",\n    \"openedAt\": ";
+    append_json_string(text, entries[i].opened_at);
+    text += "\n  }";
+  }
+  text += "\n]";
+  return text;
+}
+
+Outcome<std::string> recent_list_path(const Platform& platform) {
+  auto folder = platform.app_data_dir();
+  if (!folder) return folder.failure();
+  std::error_code error;
+  fs::create_directories(*folder, error);
+  if (error) return fail(os_error_text(error.value()));
+
+  const fs::path list = fs::path(*folder) / kListName;
+  const fs::path parent = fs::path(*folder).parent_path();
+  if (!metadata_readable(list.string()) && !parent.empty()) {
+    for (const char* older : kOlderIdentifiers) {
+      const fs::path candidate = parent / older / kListName;
+      if (!metadata_readable(candidate.string())) continue;
+      fs::copy_file(candidate, list, fs::copy_options::overwrite_existing, error);  // a failed import is dropped
+      break;
+    }
+  }
+  return list.string();
+}
+
+std::vector<RecentEntry> load_recent_entries(const Platform& platform) {
+  const auto path = recent_list_path(platform);
+  if (!path) return {};
+  std::ifstream in(*path, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return {};
+  return parse_recent_list(text.str()).value_or(std::vector<RecentEntry>{});
+}
+
+Status save_recent_entries(const Platform& platform, const std::vector<RecentEntry>& entries) {
+  const std::string text = recent_list_text(entries);
+  const auto path = recent_list_path(platform);
+  if (!path) return path.failure();
+  std::FILE* file = std::fopen(path->c_str(), "wb");
+  if (file == nullptr) return fail(os_error_text(errno));
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  const int write_error = errno;
+  if (std::fclose(file) != 0 || !written) return fail(os_error_text(written ? errno : write_error));
+  return done();
+}
+
+Status remember_recent_book(const Platform& platform, const std::string& path, const std::string& at) {
+  std::vector<RecentEntry> entries = load_recent_entries(platform);
+  std::erase_if(entries, [&](const RecentEntry& entry) { return entry.path == path; });
+  entries.insert(entries.begin(), RecentEntry{path, at});
+  if (entries.size() > kRecentListLength) entries.resize(kRecentListLength);
+  return save_recent_entries(platform, entries);
+}
+
+CommandResult recent_books_command(AppHandle& app) {
+  std::vector<RecentEntry> kept;
+  std::string result = "[";
+  for (auto& entry : load_recent_entries(app.platform)) {
+    auto book = open_book_file(entry.path);
+    const auto document = book ? parse_json_limited(book->state, 128) : std::nullopt;
+    if (document) {
+      const auto text_of = [&](const char* key) {
+        if (!document->is_object()) return std::string();
+        const auto found = document->find(key);
+        return found != document->end() && found->is_string() ? found->get<std::string>() : std::string();
+      };
+      if (result.size() > 1) result += ',';
+      result += "{\"path\":";
+      append_json_string(result, entry.path);
+      result += ",\"openedAt\":";
+      append_json_string(result, entry.opened_at);
+      result += ",\"title\":";
+      append_json_string(result, text_of("workingTitle"));
+      result += ",\"author\":";
+      append_json_string(result, text_of("author"));
+      result += '}';
+      kept.push_back(std::move(entry));
+      continue;
+    }
+    struct stat info {};
+    if (::stat(entry.path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) continue;
+    kept.push_back(std::move(entry));
+  }
+  result += ']';
+  if (auto saved = save_recent_entries(app.platform, kept); !saved) return saved.failure();
+  return result;
+}
+
+CommandResult next_wip_number_command(AppHandle& app) {
+  return std::to_string(static_cast<std::uint32_t>(load_recent_entries(app.platform).size() + 1));
+}
+
+}  // namespace velloquine
