@@ -8,7 +8,7 @@
 //
 // Options: --opened FILE (each target the opener is asked to open is
 // appended to FILE as one line), --opener-fails TEXT (every open fails with
-// TEXT).
+// TEXT). {"cmd":"__menu_state"} answers the binder-style items' states.
 
 #include <iostream>
 #include <optional>
@@ -25,13 +25,14 @@ constexpr int kMaxPayloadDepth = 128;
 
 std::string error_line(const std::string& text) { return "{\"err\":" + velloquine::json_string_text(text) + "}"; }
 
-std::string answer(const std::string& line, velloquine::AppHandle& app) {
+std::string answer(const std::string& line, velloquine::HeadlessPlatform& platform, velloquine::AppHandle& app) {
   using namespace velloquine;
   const auto request = parse_json_limited(line, kMaxPayloadDepth + 1);
   if (!request || !request->is_object()) return error_line("each line must be one JSON object");
   const auto cmd = request->find("cmd");
   if (cmd == request->end() || !cmd->is_string()) return error_line("the line has no \"cmd\" text");
   const std::string name = cmd->get<std::string>();
+  if (name == "__menu_state") return "{\"ok\":" + platform.menu_state() + "}";
 
   CommandPayload payload;
   if (const auto raw = request->find("raw"); raw != request->end()) {
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    std::cout << answer(line, app) << '\n' << std::flush;
+    std::cout << answer(line, platform, app) << '\n' << std::flush;
   }
   return 0;
 }

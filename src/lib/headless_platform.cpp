@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "app_info.h"
+#include "json_text.h"
+#include "menu_model.h"
 
 namespace velloquine {
 namespace {
@@ -60,7 +62,32 @@ Outcome<std::string> xdg_app_data_dir() {
 }
 
 HeadlessPlatform::HeadlessPlatform(std::string opened_log, std::optional<std::string> opener_failure)
-    : opened_log_(std::move(opened_log)), opener_failure_(std::move(opener_failure)) {}
+    : opened_log_(std::move(opened_log)), opener_failure_(std::move(opener_failure)) {
+  for (const StyleRow& row : kStyleTable) items_[std::string(row.item_id)] = {false, row.checked_when_built};
+}
+
+Status HeadlessPlatform::set_menu_item_enabled(const std::string& item_id, bool enabled) {
+  const auto item = items_.find(item_id);
+  if (item == items_.end()) return fail("no menu item " + item_id);
+  item->second.enabled = enabled;
+  return done();
+}
+
+Status HeadlessPlatform::set_menu_item_checked(const std::string& item_id, bool checked) {
+  const auto item = items_.find(item_id);
+  if (item == items_.end()) return fail("no menu item " + item_id);
+  item->second.checked = checked;
+  return done();
+}
+
+std::string HeadlessPlatform::menu_state() const {
+  nlohmann::ordered_json state = nlohmann::ordered_json::object();
+  for (const StyleRow& row : kStyleTable) {
+    const ItemState& item = items_.at(std::string(row.item_id));
+    state[std::string(row.item_id)] = {{"enabled", item.enabled}, {"checked", item.checked}};
+  }
+  return compact_json(state);
+}
 
 std::optional<std::string> HeadlessPlatform::documents_dir() const { return xdg_documents_dir(); }
 

@@ -3,6 +3,7 @@
 // build finds them, and an opener that only takes note of what it was asked
 // to open. Serves the tests and velloquine-invoke.
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -26,10 +27,20 @@ class HeadlessPlatform : public Platform {
   std::optional<std::string> documents_dir() const override;
   Outcome<std::string> app_data_dir() const override;
   Status open_with_default_handler(const std::string& target) override;
+  Status set_menu_item_enabled(const std::string& item_id, bool enabled) override;
+  Status set_menu_item_checked(const std::string& item_id, bool checked) override;
+
+  // The style items as {"look-…": {"enabled": …, "checked": …}}, in menu order.
+  std::string menu_state() const;
 
  private:
   std::string opened_log_;
   std::optional<std::string> opener_failure_;
+  struct ItemState {
+    bool enabled = false;
+    bool checked = false;
+  };
+  std::map<std::string, ItemState> items_;
 };
 
 }  // namespace velloquine

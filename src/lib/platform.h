@@ -20,6 +20,9 @@ class Platform {
   virtual Outcome<std::string> app_data_dir() const = 0;
   // Opens a file or URL with its default handler and returns at once.
   virtual Status open_with_default_handler(const std::string& target) = 0;
+  // The binder-style check items of the menu bar, by item id.
+  virtual Status set_menu_item_enabled(const std::string& item_id, bool enabled) = 0;
+  virtual Status set_menu_item_checked(const std::string& item_id, bool checked) = 0;
 };
 
 // The running application as the commands see it.

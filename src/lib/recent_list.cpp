@@ -10,6 +10,7 @@
 
 #include "book_commands.h"
 #include "command_bodies.h"
+#include "folders.h"
 #include "json_text.h"
 #include "os_error.h"
 
@@ -171,9 +172,7 @@ std::string recent_list_text(const std::vector<RecentEntry>& entries) {
 Outcome<std::string> recent_list_path(const Platform& platform) {
   auto folder = platform.app_data_dir();
   if (!folder) return folder.failure();
-  std::error_code error;
-  fs::create_directories(*folder, error);
-  if (error) return fail(os_error_text(error.value()));
+  if (auto made = make_folders(*folder); !made) return made.failure();
 
   const fs::path list = fs::path(*folder) / kListName;
   const fs::path parent = fs::path(*folder).parent_path();
@@ -181,7 +180,8 @@ Outcome<std::string> recent_list_path(const Platform& platform) {
     for (const char* older : kOlderIdentifiers) {
       const fs::path candidate = parent / older / kListName;
       if (!metadata_readable(candidate.string())) continue;
-      fs::copy_file(candidate, list, fs::copy_options::overwrite_existing, error);  // a failed import is dropped
+      std::error_code ignored;  // a failed import is dropped
+      fs::copy_file(candidate, list, fs::copy_options::overwrite_existing, ignored);
       break;
     }
   }
