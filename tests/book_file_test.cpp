@@ -54,7 +54,7 @@ TEST(BookFile, VersionRule) {
   int n = 0;
   for (const auto& [version, expected] : cases) {
     SCOPED_TRACE("format_version '" + version + "'");
-    const auto status = version_verdict(book_with_version(dir, std::to_string(n++).append(".velloquine"), version));
+    const auto status = version_verdict(book_with_version(dir, "v" + std::to_string(n++) + ".velloquine", version));
     if (expected == nullptr) {
       EXPECT_TRUE(status.ok()) << status.error();
     } else {
