@@ -1,10 +1,6 @@
-// The desktop program. Its window comes with the shell layer; until then it
-// says so instead of pretending to start.
+// VELLOQUINE: a pre-writing notebook for novelists. The program reads no
+// arguments and no environment variables of its own.
 
-#include <cstdio>
+#include "app_context.h"
 
-int main() {
-  std::fputs("VELLOQUINE: the window is not built yet. The commands run headless through build/velloquine-invoke.\n",
-             stderr);
-  return 1;
-}
+int main() { velloquine::run_app(/*automation=*/false); }

@@ -1,0 +1,67 @@
+# The desktop program: the page built with Vite, compiled into an asset
+# table, and the GTK/WebKitGTK shell around it.
+
+pkg_check_modules(DESKTOP REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 libbrotlidec)
+pkg_check_modules(BROTLI_ENC REQUIRED IMPORTED_TARGET libbrotlienc)
+find_program(NPM npm REQUIRED)
+
+# The page.
+file(GLOB_RECURSE UI_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/ui/src/*.ts ${CMAKE_SOURCE_DIR}/ui/src/*.tsx ${CMAKE_SOURCE_DIR}/ui/src/*.css
+  ${CMAKE_SOURCE_DIR}/ui/src/assets/* ${CMAKE_SOURCE_DIR}/ui/scripts/*.mjs)
+list(FILTER UI_SOURCES EXCLUDE REGEX "/generated/")
+set(UI_DIST ${CMAKE_BINARY_DIR}/ui-dist)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/ui-dist.stamp
+  COMMAND ${NPM} run --silent build -- --outDir ${UI_DIST} --logLevel warn
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/ui-dist.stamp
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/ui
+  DEPENDS ${UI_SOURCES} ${CMAKE_SOURCE_DIR}/ui/index.html ${CMAKE_SOURCE_DIR}/ui/vite.config.ts
+          ${CMAKE_SOURCE_DIR}/ui/package-lock.json
+  COMMENT "Building the page")
+
+add_executable(embed_files ${CMAKE_SOURCE_DIR}/tools/embed_files.cpp)
+target_link_libraries(embed_files PRIVATE PkgConfig::BROTLI_ENC)
+
+add_custom_command(
+  OUTPUT ${GENERATED_DIR}/page_assets.cpp
+  COMMAND embed_files ${GENERATED_DIR}/page_assets.cpp kPageAssets ${UI_DIST} --brotli
+  DEPENDS ${CMAKE_BINARY_DIR}/ui-dist.stamp embed_files
+  COMMENT "Compiling the page into the program")
+add_custom_command(
+  OUTPUT ${GENERATED_DIR}/window_icons.cpp
+  COMMAND embed_files ${GENERATED_DIR}/window_icons.cpp kWindowIcons ${CMAKE_SOURCE_DIR}/icons --only .png
+  DEPENDS embed_files ${CMAKE_SOURCE_DIR}/icons/32x32.png ${CMAKE_SOURCE_DIR}/icons/128x128.png
+          ${CMAKE_SOURCE_DIR}/icons/128x128@2x.png)
+
+# Texts compiled in as they stand: the bridge's start-up script and the
+# permission list.
+function(embed_text source symbol header)
+  file(READ ${source} content)
+  file(WRITE ${header}.tmp "#pragma once\n// Generated from ${source}; do not edit.\ninline constexpr const char* ${symbol} = R\"embedded(${content})embedded\";\n")
+  configure_file(${header}.tmp ${header} COPYONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
+embed_text(${CMAKE_SOURCE_DIR}/src/shell/page_bridge.js kPageBridgeJs ${GENERATED_DIR}/page_bridge_js.h)
+embed_text(${CMAKE_SOURCE_DIR}/config/permissions.json kPermissionsJson ${GENERATED_DIR}/permissions_json.h)
+
+file(GLOB SHELL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/shell/*.cpp)
+add_library(velloquine_shell STATIC ${SHELL_SOURCES} ${CMAKE_SOURCE_DIR}/src/app/run_app.cpp
+            ${GENERATED_DIR}/page_assets.cpp ${GENERATED_DIR}/window_icons.cpp)
+target_include_directories(velloquine_shell PUBLIC ${CMAKE_SOURCE_DIR}/src/shell ${CMAKE_SOURCE_DIR}/src/app)
+target_link_libraries(velloquine_shell PUBLIC velloquine_core PkgConfig::DESKTOP)
+# GTK's and GLib's headers use GNU extensions that -Wpedantic reports.
+target_compile_options(velloquine_shell PRIVATE -Wno-pedantic)
+
+add_executable(velloquine ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+target_link_libraries(velloquine PRIVATE velloquine_shell)
+add_executable(velloquine-e2e ${CMAKE_SOURCE_DIR}/src/app/main_e2e.cpp)
+target_link_libraries(velloquine-e2e PRIVATE velloquine_shell)
+
+install(TARGETS velloquine RUNTIME DESTINATION bin)
+install(FILES ${CMAKE_SOURCE_DIR}/config/velloquine.desktop DESTINATION share/applications)
+foreach(icon "32x32;32x32.png" "128x128;128x128.png" "256x256;128x128@2x.png")
+  list(GET icon 0 size)
+  list(GET icon 1 file)
+  install(FILES ${CMAKE_SOURCE_DIR}/icons/${file} DESTINATION share/icons/hicolor/${size}/apps RENAME velloquine.png)
+endforeach()

@@ -1,0 +1,196 @@
+// The window "main": a GTK window holding the menu bar and the web view,
+// which shows the page from the compiled-in assets under a fixed origin.
+
+#include <string>
+
+#include "app_info.h"
+#include "embedded_files.h"
+#include "gtk_platform.h"
+#include "json_text.h"
+#include "page_bridge_js.h"
+#include "shell.h"
+
+namespace velloquine {
+namespace {
+
+constexpr const char* kScheme = "velloquine";
+constexpr const char* kOrigin = "velloquine://localhost";
+
+void answer_asset_request(WebKitURISchemeRequest* request, gpointer) {
+  const std::string path = webkit_uri_scheme_request_get_path(request);
+  const auto content = embedded_file_content(kPageAssets, path.empty() ? "/" : path);
+  if (!content) {
+    static const char kNotFound[] = "Not found";
+    GInputStream* stream = g_memory_input_stream_new_from_data(kNotFound, sizeof kNotFound - 1, nullptr);
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, sizeof kNotFound - 1);
+    webkit_uri_scheme_response_set_status(response, 404, "Not Found");
+    webkit_uri_scheme_response_set_content_type(response, "text/plain");
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    return;
+  }
+  GBytes* bytes = g_bytes_new(content->data(), content->size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(content->size()));
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response, std::string(content_type_for(path)).c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", kOrigin);
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+// The page stays on its own origin: other navigations are refused, and new
+// windows are never opened (links go to the opener instead).
+gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string target = uri != nullptr ? uri : "";
+    if (target.rfind(std::string(kOrigin) + "/", 0) != 0 && target != "about:blank") {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer) {
+  Shell& shell = the_shell();
+  const auto listening = shell.listeners.find("close-requested");
+  if (listening == shell.listeners.end() || listening->second.empty()) return FALSE;
+  emit_to_page(shell, "close-requested", "null");
+  return TRUE;  // the page destroys the window once it has saved
+}
+
+void on_destroy(GtkWidget*, gpointer) {
+  Shell& shell = the_shell();
+  shell.window = nullptr;
+  shell.view = nullptr;
+  gtk_main_quit();
+}
+
+WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer) { return the_shell().view; }
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, kProductName);
+  webkit_application_info_set_version(info, 0, 6, 0);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), nullptr);
+}
+
+WebKitWebContext* make_web_context(Shell& shell, const std::string& data_folder) {
+  const std::string storage = data_folder + "/webview";
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", storage.c_str(),
+                                                                  "base-cache-directory", (storage + "/cache").c_str(),
+                                                                  nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  webkit_web_context_register_uri_scheme(context, kScheme, answer_asset_request, nullptr, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+  if (shell.options.automation) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), nullptr);
+  }
+  return context;
+}
+
+void set_window_icon(GtkWindow* window) {
+  GList* icons = nullptr;
+  for (const char* name : {"/32x32.png", "/128x128.png", "/128x128@2x.png"}) {
+    const auto png = embedded_file_content(kWindowIcons, name);
+    if (!png) continue;
+    GInputStream* stream = g_memory_input_stream_new_from_data(png->data(), static_cast<gssize>(png->size()), nullptr);
+    if (GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr)) icons = g_list_append(icons, pixbuf);
+    g_object_unref(stream);
+  }
+  gtk_window_set_icon_list(window, icons);
+  g_list_free_full(icons, g_object_unref);
+}
+
+}  // namespace
+
+void install_page_bridge(Shell& shell, WebKitUserContentManager* content);
+
+Status create_main_window(Shell& shell) {
+  auto data_folder = shell.platform->app_data_dir();
+  if (!data_folder) return data_folder.failure();
+  shell.context = make_web_context(shell, *data_folder);
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitUserScript* script = webkit_user_script_new(kPageBridgeJs, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  install_page_bridge(shell, content);
+
+  shell.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.context, "user-content-manager",
+                                            content, "is-controlled-by-automation", shell.options.automation ? TRUE : FALSE,
+                                            nullptr));
+  g_object_unref(content);
+  if (shell.view == nullptr) return fail("the web view could not be made");
+  g_signal_connect(shell.view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+
+  shell.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(shell.window), kMainWindowTitle);
+  gtk_widget_set_name(shell.window, kMainWindowLabel);
+  set_window_icon(GTK_WINDOW(shell.window));
+
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  shell.menu_bar = build_menu_bar(shell);
+  gtk_box_pack_start(GTK_BOX(column), shell.menu_bar, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(shell.view), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(shell.window), column);
+
+  // The inner size is the page's: the menu bar comes on top of it.
+  gtk_widget_show_all(column);
+  int minimum = 0;
+  gtk_widget_get_preferred_height(shell.menu_bar, &minimum, &shell.menu_bar_height);
+  gtk_window_set_default_size(GTK_WINDOW(shell.window), kMainWindowWidth, kMainWindowHeight + shell.menu_bar_height);
+  GdkGeometry hints{};
+  hints.min_width = kMainWindowMinWidth;
+  hints.min_height = kMainWindowMinHeight + shell.menu_bar_height;
+  gtk_window_set_geometry_hints(GTK_WINDOW(shell.window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+
+  g_signal_connect(shell.window, "delete-event", G_CALLBACK(on_delete), nullptr);
+  g_signal_connect(shell.window, "destroy", G_CALLBACK(on_destroy), nullptr);
+
+  const std::string page = std::string(kOrigin) + "/" + kMainWindowPage;
+  webkit_web_view_load_uri(shell.view, page.c_str());
+  gtk_widget_show_all(shell.window);
+  gtk_window_present(GTK_WINDOW(shell.window));
+  return done();
+}
+
+void request_window_close(Shell& shell) {
+  if (shell.window == nullptr || gtk_widget_get_window(shell.window) == nullptr) return;
+  GdkEvent* event = gdk_event_new(GDK_DELETE);
+  event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(shell.window)));
+  event->any.send_event = TRUE;
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+void emit_to_page(Shell& shell, const std::string& event, const std::string& payload_json) {
+  if (shell.view == nullptr) return;
+  std::string script = "window.__VELLOQUINE_DELIVER__ && window.__VELLOQUINE_DELIVER__(";
+  script += json_string_text(event);
+  script += ", " + payload_json + ")";
+  webkit_web_view_evaluate_javascript(shell.view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+}  // namespace velloquine

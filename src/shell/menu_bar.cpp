@@ -1,0 +1,121 @@
+// The native menu bar, built from the menu model. Shortcut texts are shown
+// but not bound: the page answers those keys itself.
+
+#include <string>
+
+#include "app_info.h"
+#include "json_text.h"
+#include "menu_model.h"
+#include "shell.h"
+
+namespace velloquine {
+namespace {
+
+// "&File" → "_File" for GTK's mnemonics.
+std::string mnemonic_text(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '_') out += "__";
+    else out.push_back(c == '&' ? '_' : c);
+  }
+  return out;
+}
+
+// The shortcut text after the tab, as key and modifiers for the label only.
+void show_shortcut(GtkAccelLabel* label, std::string_view shortcut) {
+  GdkModifierType modifiers = static_cast<GdkModifierType>(0);
+  std::string_view rest = shortcut;
+  for (;;) {
+    const std::size_t plus = rest.find('+');
+    if (plus == std::string_view::npos) break;
+    const std::string_view part = rest.substr(0, plus);
+    if (part == "Ctrl") modifiers = static_cast<GdkModifierType>(modifiers | GDK_CONTROL_MASK);
+    else if (part == "Shift") modifiers = static_cast<GdkModifierType>(modifiers | GDK_SHIFT_MASK);
+    else if (part == "Alt") modifiers = static_cast<GdkModifierType>(modifiers | GDK_MOD1_MASK);
+    rest.remove_prefix(plus + 1);
+  }
+  const guint key = gdk_keyval_from_name(std::string(rest).c_str());
+  if (key != GDK_KEY_VoidSymbol) gtk_accel_label_set_accel(label, key, modifiers);
+}
+
+GtkWidget* labelled_item(GtkWidget* item, std::string_view text) {
+  const std::size_t tab = text.find('\t');
+  GtkWidget* label = gtk_accel_label_new(std::string(text.substr(0, tab)).c_str());
+  gtk_label_set_use_underline(GTK_LABEL(label), FALSE);
+  gtk_widget_set_halign(label, GTK_ALIGN_FILL);
+  gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+  if (tab != std::string_view::npos) show_shortcut(GTK_ACCEL_LABEL(label), text.substr(tab + 1));
+  gtk_container_add(GTK_CONTAINER(item), label);
+  return item;
+}
+
+void on_item_activated(GtkMenuItem* item, gpointer) {
+  const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "velloquine-id"));
+  if (id != nullptr) handle_menu_event(the_shell(), id);
+}
+
+void show_about(GtkMenuItem*, gpointer) {
+  Shell& shell = the_shell();
+  GtkWidget* about = gtk_about_dialog_new();
+  gtk_about_dialog_set_program_name(GTK_ABOUT_DIALOG(about), kProductName);
+  gtk_about_dialog_set_version(GTK_ABOUT_DIALOG(about), kAppVersion);
+  gtk_about_dialog_set_copyright(GTK_ABOUT_DIALOG(about), kOwnerNotice);
+  gtk_about_dialog_set_logo(GTK_ABOUT_DIALOG(about), nullptr);
+  if (shell.window != nullptr) gtk_window_set_transient_for(GTK_WINDOW(about), GTK_WINDOW(shell.window));
+  gtk_dialog_run(GTK_DIALOG(about));
+  gtk_widget_destroy(about);
+}
+
+}  // namespace
+
+GtkWidget* build_menu_bar(Shell& shell) {
+  GtkWidget* bar = gtk_menu_bar_new();
+  for (const Submenu& submenu : menu_bar_model()) {
+    GtkWidget* top = gtk_menu_item_new_with_mnemonic(mnemonic_text(submenu.text).c_str());
+    GtkWidget* menu = gtk_menu_new();
+    for (const MenuEntry& entry : submenu.entries) {
+      GtkWidget* item = nullptr;
+      switch (entry.kind) {
+        case MenuEntryKind::kSeparator:
+          item = gtk_separator_menu_item_new();
+          break;
+        case MenuEntryKind::kItem:
+          item = labelled_item(gtk_menu_item_new(), entry.text);
+          break;
+        case MenuEntryKind::kStyleItem: {
+          item = labelled_item(gtk_check_menu_item_new(), entry.text);
+          bool checked = false;
+          for (const StyleRow& row : kStyleTable)
+            if (row.item_id == entry.id) checked = row.checked_when_built;
+          gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), checked);
+          gtk_widget_set_sensitive(item, FALSE);
+          shell.style_items[std::string(entry.id)] = GTK_CHECK_MENU_ITEM(item);
+          break;
+        }
+        case MenuEntryKind::kAbout:
+          item = labelled_item(gtk_menu_item_new(), entry.text);
+          g_signal_connect(item, "activate", G_CALLBACK(show_about), nullptr);
+          break;
+      }
+      if (!entry.id.empty()) {
+        g_object_set_data_full(G_OBJECT(item), "velloquine-id", g_strndup(entry.id.data(), entry.id.size()), g_free);
+        g_signal_connect(item, "activate", G_CALLBACK(on_item_activated), nullptr);
+        shell.menu_items[std::string(entry.id)] = item;
+      }
+      gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+    }
+    gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), menu);
+    gtk_menu_shell_append(GTK_MENU_SHELL(bar), top);
+  }
+  return bar;
+}
+
+void handle_menu_event(Shell& shell, const std::string& id) {
+  if (id == kExitItemId) {
+    request_window_close(shell);
+    return;
+  }
+  emit_to_page(shell, std::string(kMenuEvent), json_string_text(id));
+}
+
+}  // namespace velloquine

@@ -1,0 +1,73 @@
+// The page's calls arrive here as JSON texts {"cmd": NAME, "args": VALUE}
+// through a script message handler that can reply. Names beginning with
+// "plugin:" are the shell's own services, checked against the permission
+// list; every other name goes to the command dispatcher. Each call is
+// answered once with {"ok": RESULT} or {"err": TEXT}.
+
+#include <string>
+
+#include "json_text.h"
+#include "shell.h"
+
+namespace velloquine {
+namespace {
+
+constexpr const char* kHandlerName = "velloquine";
+constexpr std::string_view kServicePrefix = "plugin:";
+constexpr int kMaxCallDepth = 130;
+
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+};
+
+void send_reply(PendingReply pending, const CommandReply& answer) {
+  std::string text = answer.ok ? "{\"ok\":" + answer.text + "}" : "{\"err\":" + json_string_text(answer.text) + "}";
+  JSCValue* value = jsc_value_new_string(pending.context, text.c_str());
+  webkit_script_message_reply_return_value(pending.reply, value);
+  g_object_unref(value);
+  webkit_script_message_reply_unref(pending.reply);
+  g_object_unref(pending.context);
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
+  PendingReply pending{webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)))};
+  char* raw = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
+  const std::string text = raw != nullptr ? raw : "";
+  g_free(raw);
+
+  const auto call = parse_json_limited(text, kMaxCallDepth);
+  if (!call || !call->is_object() || !call->contains("cmd") || !(*call)["cmd"].is_string()) {
+    send_reply(pending, {false, "the call could not be read"});
+    return TRUE;
+  }
+  const std::string name = (*call)["cmd"].get<std::string>();
+  nlohmann::json args = call->contains("args") ? (*call)["args"] : nlohmann::json::object();
+
+  Shell& shell = the_shell();
+  if (name.rfind(kServicePrefix, 0) == 0) {
+    run_shell_service(shell, name.substr(kServicePrefix.size()), args,
+                      [pending](const CommandReply& answer) { send_reply(pending, answer); });
+    return TRUE;
+  }
+
+  bool answered = false;
+  CommandCall command{name, json_payload(std::move(args)),
+                      [&](const CommandReply& answer) {
+                        answered = true;
+                        send_reply(pending, answer);
+                      },
+                      shell.app.get()};
+  if (!dispatch_command(std::move(command)) && !answered) send_reply(pending, {false, command_not_found_text(name)});
+  return TRUE;
+}
+
+}  // namespace
+
+void install_page_bridge(Shell&, WebKitUserContentManager* content) {
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, kHandlerName, nullptr);
+  g_signal_connect(content, (std::string("script-message-with-reply-received::") + kHandlerName).c_str(),
+                   G_CALLBACK(on_message), nullptr);
+}
+
+}  // namespace velloquine

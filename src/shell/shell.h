@@ -1,0 +1,69 @@
+#pragma once
+// The desktop shell: the main window with its web view and menu bar, the
+// page bridge, and the shell's own services that the page may call.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "dispatch.h"
+#include "permissions.h"
+#include "platform.h"
+
+namespace velloquine {
+
+struct ShellOptions {
+  // The build for end-to-end tests: WebDriver automation and test hooks.
+  bool automation = false;
+};
+
+class GtkPlatform;
+
+struct Shell {
+  ShellOptions options;
+  const PermissionSet* permissions = nullptr;
+  std::unique_ptr<GtkPlatform> platform;
+  std::unique_ptr<AppHandle> app;
+
+  WebKitWebContext* context = nullptr;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  GtkWidget* menu_bar = nullptr;
+  int menu_bar_height = 0;
+  std::map<std::string, GtkCheckMenuItem*> style_items;
+  std::map<std::string, GtkWidget*> menu_items;  // every item with an id
+  bool always_on_top = false;
+
+  // Listener ids per event, as the page registered them.
+  std::map<std::string, std::set<long long>> listeners;
+  // Test hook: the next file dialog answers this path (or cancels) unseen.
+  std::optional<std::optional<std::string>> next_dialog_answer;
+};
+
+Shell& the_shell();
+
+// Creates the window "main" with its web view, which loads the page.
+Status create_main_window(Shell& shell);
+
+// The menu bar of the window, built once; also registers the style items.
+GtkWidget* build_menu_bar(Shell& shell);
+void handle_menu_event(Shell& shell, const std::string& id);
+
+// Emits an event to the page's listeners.
+void emit_to_page(Shell& shell, const std::string& event, const std::string& payload_json);
+
+// Asks the main window to close: the page's close handler runs first when
+// it listens for it; otherwise the window closes at once.
+void request_window_close(Shell& shell);
+
+// Answers a page call to one of the shell's own services ("window|destroy").
+// `reply` is called exactly once, now or later.
+using ShellReply = std::function<void(const CommandReply&)>;
+void run_shell_service(Shell& shell, const std::string& name, const nlohmann::json& args, ShellReply reply);
+
+}  // namespace velloquine

@@ -1,0 +1,366 @@
+// The shell's own services that the page may call: window operations,
+// events, application facts, file dialogs and the opener. Every call is
+// checked against the compiled-in permission list first.
+
+#include <functional>
+#include <string>
+
+#include "app_info.h"
+#include "gtk_platform.h"
+#include "json_text.h"
+#include "shell.h"
+
+namespace velloquine {
+namespace {
+
+using nlohmann::json;
+using Handler = std::function<void(Shell&, const json&, ShellReply&)>;
+
+void ok(ShellReply& reply, const json& value = nullptr) { reply({true, compact_json(value)}); }
+void refuse(ShellReply& reply, std::string text) { reply({false, std::move(text)}); }
+
+int number_arg(const json& args, const char* key, int fallback = 0) {
+  const auto found = args.find(key);
+  return found != args.end() && found->is_number() ? found->get<int>() : fallback;
+}
+
+std::string text_arg(const json& args, const char* key) {
+  const auto found = args.find(key);
+  return found != args.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+json size_json(int width, int height) { return {{"width", width}, {"height", height}}; }
+json point_json(int x, int y) { return {{"x", x}, {"y", y}}; }
+
+json monitor_json(GdkMonitor* monitor) {
+  if (monitor == nullptr) return nullptr;
+  GdkRectangle area{}, work{};
+  gdk_monitor_get_geometry(monitor, &area);
+  gdk_monitor_get_workarea(monitor, &work);
+  const char* model = gdk_monitor_get_model(monitor);
+  return {{"name", model != nullptr ? json(model) : json(nullptr)},
+          {"size", size_json(area.width, area.height)},
+          {"position", point_json(area.x, area.y)},
+          {"workArea", {{"position", point_json(work.x, work.y)}, {"size", size_json(work.width, work.height)}}},
+          {"scaleFactor", gdk_monitor_get_scale_factor(monitor)}};
+}
+
+GdkMonitor* window_monitor(Shell& shell) {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkWindow* window = shell.window != nullptr ? gtk_widget_get_window(shell.window) : nullptr;
+  if (window != nullptr) return gdk_display_get_monitor_at_window(display, window);
+  return gdk_display_get_primary_monitor(display);
+}
+
+void set_min_size(Shell& shell, const json& args) {
+  GdkGeometry hints{};
+  const auto size = args.find("size");
+  if (size != args.end() && size->is_object()) {
+    hints.min_width = number_arg(*size, "width");
+    hints.min_height = number_arg(*size, "height") + shell.menu_bar_height;
+  } else {
+    hints.min_width = 1;
+    hints.min_height = 1;
+  }
+  gtk_window_set_geometry_hints(GTK_WINDOW(shell.window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+}
+
+// The file dialogs: open and save, with filters and a default path.
+struct DialogJob {
+  GtkFileChooserNative* chooser;
+  ShellReply reply;
+};
+
+void finish_dialog(GtkNativeDialog* dialog, gint response, gpointer data) {
+  auto* job = static_cast<DialogJob*>(data);
+  json answer = nullptr;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    if (char* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+      answer = file;
+      g_free(file);
+    }
+  }
+  ok(job->reply, answer);
+  g_object_unref(job->chooser);
+  delete job;
+}
+
+void run_file_dialog(Shell& shell, const json& args, ShellReply& reply, bool saving) {
+  if (shell.next_dialog_answer) {
+    const auto answer = *shell.next_dialog_answer;
+    shell.next_dialog_answer.reset();
+    ok(reply, answer ? json(*answer) : json(nullptr));
+    return;
+  }
+  const std::string title = text_arg(args, "title");
+  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+      title.empty() ? nullptr : title.c_str(), GTK_WINDOW(shell.window),
+      saving ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+  if (saving) gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
+
+  for (const auto& filter : args.value("filters", json::array())) {
+    if (!filter.is_object()) continue;
+    GtkFileFilter* gtk_filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(gtk_filter, filter.value("name", "").c_str());
+    for (const auto& extension : filter.value("extensions", json::array())) {
+      if (!extension.is_string()) continue;
+      const std::string pattern = "*." + extension.get<std::string>();
+      gtk_file_filter_add_pattern(gtk_filter, pattern.c_str());
+    }
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), gtk_filter);
+  }
+
+  const std::string default_path = text_arg(args, "defaultPath");
+  if (!default_path.empty()) {
+    if (g_file_test(default_path.c_str(), G_FILE_TEST_IS_DIR)) {
+      gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), default_path.c_str());
+    } else {
+      char* folder = g_path_get_dirname(default_path.c_str());
+      char* name = g_path_get_basename(default_path.c_str());
+      if (g_file_test(folder, G_FILE_TEST_IS_DIR)) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder);
+      if (saving) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name);
+      else gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), default_path.c_str());
+      g_free(folder);
+      g_free(name);
+    }
+  }
+  auto* job = new DialogJob{chooser, std::move(reply)};
+  g_signal_connect(chooser, "response", G_CALLBACK(finish_dialog), job);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+}
+
+gboolean destroy_window_later(gpointer) {
+  Shell& shell = the_shell();
+  if (shell.window != nullptr) gtk_widget_destroy(shell.window);
+  return G_SOURCE_REMOVE;
+}
+
+gboolean activate_item_later(gpointer data) {
+  auto* id = static_cast<std::string*>(data);
+  Shell& shell = the_shell();
+  const auto item = shell.menu_items.find(*id);
+  if (item != shell.menu_items.end()) gtk_menu_item_activate(GTK_MENU_ITEM(item->second));
+  delete id;
+  return G_SOURCE_REMOVE;
+}
+
+const std::map<std::string, Handler>& services() {
+  static const std::map<std::string, Handler> table = {
+      // Window: reading.
+      {"window|inner_size",
+       [](Shell& s, const json&, ShellReply& r) {
+         GtkAllocation area{};
+         gtk_widget_get_allocation(GTK_WIDGET(s.view), &area);
+         ok(r, size_json(area.width, area.height));
+       }},
+      {"window|outer_size",
+       [](Shell& s, const json&, ShellReply& r) {
+         int width = 0, height = 0;
+         gtk_window_get_size(GTK_WINDOW(s.window), &width, &height);
+         ok(r, size_json(width, height));
+       }},
+      {"window|inner_position",
+       [](Shell& s, const json&, ShellReply& r) {
+         int x = 0, y = 0;
+         gtk_window_get_position(GTK_WINDOW(s.window), &x, &y);
+         ok(r, point_json(x, y + s.menu_bar_height));
+       }},
+      {"window|outer_position",
+       [](Shell& s, const json&, ShellReply& r) {
+         int x = 0, y = 0;
+         gtk_window_get_position(GTK_WINDOW(s.window), &x, &y);
+         ok(r, point_json(x, y));
+       }},
+      {"window|scale_factor", [](Shell& s, const json&, ShellReply& r) { ok(r, gtk_widget_get_scale_factor(s.window)); }},
+      {"window|is_maximized",
+       [](Shell& s, const json&, ShellReply& r) { ok(r, gtk_window_is_maximized(GTK_WINDOW(s.window)) == TRUE); }},
+      {"window|is_focused",
+       [](Shell& s, const json&, ShellReply& r) { ok(r, gtk_window_is_active(GTK_WINDOW(s.window)) == TRUE); }},
+      {"window|is_visible", [](Shell& s, const json&, ShellReply& r) { ok(r, gtk_widget_is_visible(s.window) == TRUE); }},
+      {"window|is_resizable",
+       [](Shell& s, const json&, ShellReply& r) { ok(r, gtk_window_get_resizable(GTK_WINDOW(s.window)) == TRUE); }},
+      {"window|is_always_on_top", [](Shell& s, const json&, ShellReply& r) { ok(r, s.always_on_top); }},
+      {"window|title", [](Shell& s, const json&, ShellReply& r) { ok(r, gtk_window_get_title(GTK_WINDOW(s.window))); }},
+      {"window|current_monitor", [](Shell& s, const json&, ShellReply& r) { ok(r, monitor_json(window_monitor(s))); }},
+      {"window|primary_monitor",
+       [](Shell&, const json&, ShellReply& r) {
+         ok(r, monitor_json(gdk_display_get_primary_monitor(gdk_display_get_default())));
+       }},
+      {"window|available_monitors",
+       [](Shell&, const json&, ShellReply& r) {
+         GdkDisplay* display = gdk_display_get_default();
+         json monitors = json::array();
+         for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
+           monitors.push_back(monitor_json(gdk_display_get_monitor(display, i)));
+         ok(r, monitors);
+       }},
+      // Window: changes.
+      {"window|destroy",
+       [](Shell&, const json&, ShellReply& r) {
+         ok(r);
+         g_idle_add(destroy_window_later, nullptr);
+       }},
+      {"window|set_size",
+       [](Shell& s, const json& a, ShellReply& r) {
+         const json size = a.value("size", json::object());
+         gtk_window_resize(GTK_WINDOW(s.window), std::max(1, number_arg(size, "width")),
+                           std::max(1, number_arg(size, "height") + s.menu_bar_height));
+         ok(r);
+       }},
+      {"window|set_min_size",
+       [](Shell& s, const json& a, ShellReply& r) {
+         set_min_size(s, a);
+         ok(r);
+       }},
+      {"window|set_position",
+       [](Shell& s, const json& a, ShellReply& r) {
+         const json position = a.value("position", json::object());
+         gtk_window_move(GTK_WINDOW(s.window), number_arg(position, "x"), number_arg(position, "y"));
+         ok(r);
+       }},
+      {"window|set_always_on_top",
+       [](Shell& s, const json& a, ShellReply& r) {
+         s.always_on_top = a.value("value", false);
+         gtk_window_set_keep_above(GTK_WINDOW(s.window), s.always_on_top);
+         ok(r);
+       }},
+      {"window|set_focus",
+       [](Shell& s, const json&, ShellReply& r) {
+         gtk_window_present(GTK_WINDOW(s.window));
+         ok(r);
+       }},
+      {"window|maximize",
+       [](Shell& s, const json&, ShellReply& r) {
+         gtk_window_maximize(GTK_WINDOW(s.window));
+         ok(r);
+       }},
+      {"window|unmaximize",
+       [](Shell& s, const json&, ShellReply& r) {
+         gtk_window_unmaximize(GTK_WINDOW(s.window));
+         ok(r);
+       }},
+      {"window|center",
+       [](Shell& s, const json&, ShellReply& r) {
+         GdkMonitor* monitor = window_monitor(s);
+         if (monitor != nullptr) {
+           GdkRectangle work{};
+           gdk_monitor_get_workarea(monitor, &work);
+           int width = 0, height = 0;
+           gtk_window_get_size(GTK_WINDOW(s.window), &width, &height);
+           gtk_window_move(GTK_WINDOW(s.window), work.x + (work.width - width) / 2, work.y + (work.height - height) / 2);
+         }
+         ok(r);
+       }},
+      // Events.
+      {"event|listen",
+       [](Shell& s, const json& a, ShellReply& r) {
+         s.listeners[text_arg(a, "event")].insert(a.value("id", 0LL));
+         ok(r);
+       }},
+      {"event|unlisten",
+       [](Shell& s, const json& a, ShellReply& r) {
+         s.listeners[text_arg(a, "event")].erase(a.value("id", 0LL));
+         ok(r);
+       }},
+      {"event|emit",
+       [](Shell& s, const json& a, ShellReply& r) {
+         emit_to_page(s, text_arg(a, "event"), compact_json(a.value("payload", json(nullptr))));
+         ok(r);
+       }},
+      {"event|emit_to",
+       [](Shell& s, const json& a, ShellReply& r) {
+         emit_to_page(s, text_arg(a, "event"), compact_json(a.value("payload", json(nullptr))));
+         ok(r);
+       }},
+      // The application.
+      {"app|name", [](Shell&, const json&, ShellReply& r) { ok(r, kProductName); }},
+      {"app|version", [](Shell&, const json&, ShellReply& r) { ok(r, kAppVersion); }},
+      {"app|identifier", [](Shell&, const json&, ShellReply& r) { ok(r, kAppIdentifier); }},
+      {"app|shell_version",
+       [](Shell&, const json&, ShellReply& r) {
+         ok(r, std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) + "." +
+                   std::to_string(webkit_get_micro_version()));
+       }},
+      {"app|supports_multiple_windows", [](Shell&, const json&, ShellReply& r) { ok(r, false); }},
+      // File dialogs.
+      {"dialog|open", [](Shell& s, const json& a, ShellReply& r) { run_file_dialog(s, a, r, false); }},
+      {"dialog|save", [](Shell& s, const json& a, ShellReply& r) { run_file_dialog(s, a, r, true); }},
+      // The opener.
+      {"opener|open_url",
+       [](Shell& s, const json& a, ShellReply& r) {
+         const std::string url = text_arg(a, "url");
+         if (!opener_url_allowed(*s.permissions, url)) return refuse(r, "Not allowed to open url " + url);
+         if (auto opened = open_uri_with_default_handler(url); !opened) return refuse(r, opened.error());
+         ok(r);
+       }},
+      {"opener|reveal_item_in_dir",
+       [](Shell&, const json& a, ShellReply& r) {
+         if (auto shown = reveal_in_file_manager(text_arg(a, "path")); !shown) return refuse(r, shown.error());
+         ok(r);
+       }},
+  };
+  return table;
+}
+
+// Hooks of the end-to-end build only: what a person would do with the
+// native menus and dialogs, which WebDriver cannot reach.
+const std::map<std::string, Handler>& test_hooks() {
+  static const std::map<std::string, Handler> table = {
+      {"test|choose_menu",
+       [](Shell& s, const json& a, ShellReply& r) {
+         const std::string id = text_arg(a, "id");
+         if (s.menu_items.count(id) == 0) return refuse(r, "no menu item " + id);
+         ok(r);
+         g_idle_add(activate_item_later, new std::string(id));
+       }},
+      {"test|answer_next_dialog",
+       [](Shell& s, const json& a, ShellReply& r) {
+         const auto path = a.find("path");
+         s.next_dialog_answer = (path != a.end() && path->is_string()) ? std::optional<std::string>(path->get<std::string>())
+                                                                      : std::optional<std::string>();
+         ok(r);
+       }},
+      {"test|menu_state",
+       [](Shell& s, const json&, ShellReply& r) {
+         nlohmann::ordered_json state = nlohmann::ordered_json::object();
+         for (const auto& [id, item] : s.style_items) {
+           state[id] = {{"enabled", gtk_widget_get_sensitive(GTK_WIDGET(item)) == TRUE},
+                        {"checked", gtk_check_menu_item_get_active(item) == TRUE}};
+         }
+         r({true, compact_json(state)});
+       }},
+      {"test|menu_labels",
+       [](Shell& s, const json&, ShellReply& r) {
+         json labels = json::array();
+         for (GList* top = gtk_container_get_children(GTK_CONTAINER(s.menu_bar)); top != nullptr; top = top->next) {
+           labels.push_back(gtk_menu_item_get_label(GTK_MENU_ITEM(top->data)));
+         }
+         ok(r, labels);
+       }},
+  };
+  return table;
+}
+
+}  // namespace
+
+void run_shell_service(Shell& shell, const std::string& name, const nlohmann::json& args, ShellReply reply) {
+  const std::size_t bar = name.find('|');
+  const std::string service = bar == std::string::npos ? name : name.substr(0, bar);
+  const std::string call = bar == std::string::npos ? "" : name.substr(bar + 1);
+
+  if (shell.options.automation && service == "test") {
+    const auto hook = test_hooks().find(name);
+    if (hook == test_hooks().end()) return refuse(reply, not_allowed_text(service, call));
+    return hook->second(shell, args.is_object() ? args : json::object(), reply);
+  }
+  if (!shell_call_allowed(*shell.permissions, service, call)) return refuse(reply, not_allowed_text(service, call));
+  if (shell.window == nullptr) return refuse(reply, "the window is gone");
+  const auto handler = services().find(name);
+  if (handler == services().end()) {
+    return refuse(reply, service + "." + call + " is not available in this version of VELLOQUINE");
+  }
+  handler->second(shell, args.is_object() ? args : json::object(), reply);
+}
+
+}  // namespace velloquine
