@@ -65,3 +65,28 @@ foreach(icon "32x32;32x32.png" "128x128;128x128.png" "256x256;128x128@2x.png")
   list(GET icon 1 file)
   install(FILES ${CMAKE_SOURCE_DIR}/icons/${file} DESTINATION share/icons/hicolor/${size}/apps RENAME velloquine.png)
 endforeach()
+
+# The end-to-end tests drive velloquine-e2e through WebKitWebDriver under
+# their own Xvfb display.
+find_program(NODE node REQUIRED)
+if(BUILD_TESTING)
+  add_test(NAME ui COMMAND ${NPM} test --silent -- --passWithNoTests WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/ui)
+  add_test(NAME e2e COMMAND ${NODE} --test ${CMAKE_SOURCE_DIR}/e2e/)
+  set_tests_properties(e2e PROPERTIES TIMEOUT 900 ENVIRONMENT "VELLOQUINE_BUILD=${CMAKE_BINARY_DIR};DISPLAY=")
+endif()
+
+# Start-up benchmark: the program and a minimal web view window, each
+# reporting when its page has loaded.
+if(VELLOQUINE_BENCH)
+  add_executable(velloquine-startup-probe ${CMAKE_SOURCE_DIR}/bench/startup/probe_main.cpp)
+  target_link_libraries(velloquine-startup-probe PRIVATE velloquine_shell)
+  add_executable(minimal-webview ${CMAKE_SOURCE_DIR}/bench/startup/minimal_webview.cpp
+                 ${CMAKE_SOURCE_DIR}/bench/startup/load_report.cpp)
+  target_include_directories(minimal-webview PRIVATE ${CMAKE_SOURCE_DIR}/bench/startup)
+  target_link_libraries(minimal-webview PRIVATE PkgConfig::DESKTOP)
+  target_compile_options(minimal-webview PRIVATE -Wno-pedantic)
+  target_sources(velloquine-startup-probe PRIVATE ${CMAKE_SOURCE_DIR}/bench/startup/load_report.cpp)
+  target_include_directories(velloquine-startup-probe PRIVATE ${CMAKE_SOURCE_DIR}/bench/startup)
+  target_compile_options(velloquine-startup-probe PRIVATE -Wno-pedantic)
+  set_target_properties(velloquine-startup-probe minimal-webview PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endif()

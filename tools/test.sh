@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the native tests in the release build,
-# then again under AddressSanitizer and UndefinedBehaviorSanitizer together
-# with short runs of the fuzz targets.
+# Sets up, builds and runs every test: the native tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer with short runs of the fuzz
+# targets, then the release build's native tests, the page's unit tests and
+# the end-to-end tests in the real window (under Xvfb, through
+# WebKitWebDriver).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -10,11 +12,11 @@ bash tools/build.sh
 werror=OFF
 if [ -n "${CI:-}" ]; then werror=ON; fi
 CC=clang CXX=clang++ cmake -S . -B build-check -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DVELLOQUINE_FUZZ=ON -DVELLOQUINE_WERROR="$werror" >/dev/null
+  -DVELLOQUINE_FUZZ=ON -DVELLOQUINE_WINDOW=OFF -DVELLOQUINE_WERROR="$werror" >/dev/null
 cmake --build build-check
 
 jobs=$(nproc)
 echo "== sanitizer build: native tests and fuzz smoke runs"
 (cd build-check && ctest --output-on-failure -j"$jobs")
-echo "== release build: native tests"
+echo "== release build: native, page and end-to-end tests"
 (cd build && ctest --output-on-failure -j"$jobs")

@@ -143,6 +143,7 @@ Status create_main_window(Shell& shell) {
   g_object_unref(content);
   if (shell.view == nullptr) return fail("the web view could not be made");
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+  if (shell.on_view_created != nullptr) shell.on_view_created(shell.view);
 
   shell.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(shell.window), kMainWindowTitle);

@@ -41,6 +41,8 @@ struct Shell {
 
   // Listener ids per event, as the page registered them.
   std::map<std::string, std::set<long long>> listeners;
+  // For the start-up benchmark: called with the web view once it exists.
+  void (*on_view_created)(WebKitWebView*) = nullptr;
   // Test hook: the next file dialog answers this path (or cancels) unseen.
   std::optional<std::optional<std::string>> next_dialog_answer;
 };

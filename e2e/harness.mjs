@@ -1,0 +1,159 @@
+// Drives the real program for the end-to-end tests: Xvfb for a display,
+// WebKitWebDriver for the session, and velloquine-e2e as the browser, each
+// suite in a home folder of its own.
+import { spawn } from 'node:child_process'
+import { mkdtempSync, rmSync, mkdirSync } from 'node:fs'
+import { createServer } from 'node:net'
+import { tmpdir } from 'node:os'
+import { join, resolve } from 'node:path'
+import { setTimeout as sleep } from 'node:timers/promises'
+
+const root = resolve(import.meta.dirname, '..')
+export const buildDir = process.env.VELLOQUINE_BUILD ?? join(root, 'build')
+export const program = join(buildDir, 'velloquine-e2e')
+export const invokeTool = join(buildDir, 'velloquine-invoke')
+
+function freePort() {
+  return new Promise((done, failed) => {
+    const server = createServer()
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address()
+      server.close(() => done(port))
+    })
+    server.on('error', failed)
+  })
+}
+
+let xvfb = null
+async function display() {
+  if (process.env.DISPLAY) return process.env.DISPLAY
+  if (!xvfb) {
+    const number = 90 + Math.floor(Math.random() * 400)
+    const name = `:${number}`
+    const server = spawn('Xvfb', [name, '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], { stdio: 'ignore' })
+    server.unref() // the display must not keep the test process alive
+    xvfb = { name, server }
+    process.on('exit', () => server.kill())
+    await sleep(800)
+  }
+  return xvfb.name
+}
+
+// A fresh home for one suite: HOME, the XDG folders and the books folder.
+export function makeHome() {
+  const home = mkdtempSync(join(tmpdir(), 'velloquine-e2e-'))
+  for (const folder of ['config', 'data', 'cache', 'Documents']) mkdirSync(join(home, folder), { recursive: true })
+  return {
+    home,
+    env: {
+      HOME: home,
+      XDG_CONFIG_HOME: join(home, 'config'),
+      XDG_DATA_HOME: join(home, 'data'),
+      XDG_CACHE_HOME: join(home, 'cache'),
+      GSETTINGS_BACKEND: 'memory',
+      NO_AT_BRIDGE: '1',
+      GTK_A11Y: 'none',
+      WEBKIT_DISABLE_COMPOSITING_MODE: '1',
+    },
+    remove: () => rmSync(home, { recursive: true, force: true }),
+  }
+}
+
+class Session {
+  constructor(base, id, driver) {
+    this.base = base
+    this.id = id
+    this.driver = driver
+  }
+
+  async request(method, path, body) {
+    const response = await fetch(`${this.base}/session/${this.id}${path}`, {
+      method,
+      headers: { 'content-type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    })
+    const answer = await response.json()
+    if (answer.value && answer.value.error) throw new Error(`${answer.value.error}: ${answer.value.message}`)
+    return answer.value
+  }
+
+  // Runs `script` (a function body) in the page; it may await.
+  run(script, ...args) {
+    const body = `const done = arguments[arguments.length - 1];
+      (async (...args) => { ${script} })(...Array.from(arguments).slice(0, -1))
+        .then((value) => done({ ok: value === undefined ? null : value }), (error) => done({ err: String(error && error.message !== undefined ? error.message : error) }));`
+    return this.request('POST', '/execute/async', { script: body, args }).then((answer) => {
+      if (answer && 'err' in answer) throw new PageError(answer.err)
+      return answer.ok
+    })
+  }
+
+  // A command or shell call from the page: resolves with its result or
+  // rejects with the page's error text.
+  invoke(command, args = {}) {
+    return this.run('return await window.__VELLOQUINE__.invoke(args[0], args[1])', command, args)
+  }
+
+  title() {
+    return this.request('GET', '/title')
+  }
+  setWindowRect(rect) {
+    return this.request('POST', '/window/rect', rect)
+  }
+  screenshot() {
+    return this.request('GET', '/screenshot')
+  }
+  async close() {
+    try {
+      await fetch(`${this.base}/session/${this.id}`, { method: 'DELETE' })
+    } catch {}
+    this.driver.kill()
+  }
+}
+
+export class PageError extends Error {}
+
+// Starts the program under WebDriver and waits until its page has loaded.
+export async function startProgram(home) {
+  const port = await freePort()
+  const env = { ...process.env, ...home.env, DISPLAY: await display() }
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'inherit'] })
+  const base = `http://127.0.0.1:${port}`
+  for (let i = 0; i < 100; i++) {
+    try {
+      const status = await fetch(`${base}/status`)
+      if (status.ok) break
+    } catch {}
+    await sleep(100)
+  }
+  const created = await fetch(`${base}/session`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json' },
+    body: JSON.stringify({
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: program, args: [] } } },
+    }),
+  }).then((r) => r.json())
+  if (!created.value || !created.value.sessionId) {
+    driver.kill()
+    throw new Error(`no WebDriver session: ${JSON.stringify(created)}`)
+  }
+  const session = new Session(base, created.value.sessionId, driver)
+  for (let i = 0; i < 100; i++) {
+    const ready = await session.run('return document.readyState === "complete" && !!window.__VELLOQUINE__')
+    if (ready) break
+    await sleep(100)
+  }
+  return session
+}
+
+// Runs velloquine-invoke with one call per line; gives the answers.
+export function invokeHeadless(home, calls) {
+  return new Promise((done, failed) => {
+    const tool = spawn(invokeTool, [], { env: { ...process.env, ...home.env } })
+    let out = ''
+    tool.stdout.on('data', (chunk) => (out += chunk))
+    tool.on('error', failed)
+    tool.on('close', () => done(out.trim().split('\n').filter(Boolean).map((line) => JSON.parse(line))))
+    tool.stdin.end(calls.map((call) => JSON.stringify(call)).join('\n') + '\n')
+  })
+}

@@ -1,0 +1,132 @@
+import assert from 'node:assert/strict'
+import { existsSync } from 'node:fs'
+import { join } from 'node:path'
+import { after, before, describe, it } from 'node:test'
+import { setTimeout as sleep } from 'node:timers/promises'
+
+import { invokeHeadless, makeHome, startProgram } from './harness.mjs'
+
+const commands = [
+  'book_open', 'book_save', 'book_create', 'recent_books', 'next_wip_number', 'default_books_dir', 'save_pdf',
+  'send_feedback', 'set_notebook_menu', 'book_history_check', 'book_work_record',
+]
+
+describe('the program window', () => {
+  let home
+  let app
+
+  before(async () => {
+    home = makeHome()
+    app = await startProgram(home)
+  })
+  after(async () => {
+    await app?.close()
+    home?.remove()
+  })
+
+  it('opens "VELLOQUINE" at 1280 × 800 and will not shrink below 1240 × 780', async () => {
+    assert.equal(await app.title(), 'VELLOQUINE')
+    assert.deepEqual(await app.run('return [window.innerWidth, window.innerHeight]'), [1280, 800])
+    await app.invoke('plugin:window|set_size', { size: { width: 900, height: 500 } })
+    await sleep(400)
+    const [width, height] = await app.run('return [window.innerWidth, window.innerHeight]')
+    assert.ok(width >= 1240 && height >= 780, `shrank to ${width} × ${height}`)
+  })
+
+  it('loads the page from the program with the three font families', async () => {
+    const families = await app.run(`
+      await Promise.all(['16px Literata', 'italic 16px Literata', '16px "Special Elite"', '16px "Courier Prime"']
+        .map((font) => document.fonts.load(font)))
+      return [...document.fonts].filter((face) => face.status === 'loaded').map((face) => face.family.replace(/"/g, ''))`)
+    for (const family of ['Literata', 'Special Elite', 'Courier Prime']) assert.ok(families.includes(family), family)
+    assert.equal(await app.run('return location.href'), 'velloquine://localhost/index.html')
+    const missing = await app.run('return (await fetch("/assets/no-such-file.js")).status')
+    assert.equal(missing, 404)
+  })
+
+  it('carries every command name to the dispatcher and refuses unknown ones', async () => {
+    for (const name of commands) {
+      const answer = await app.run(
+        'try { return { ok: await window.__VELLOQUINE__.invoke(args[0], { style: 5, path: 7 }) } } catch (e) { return { err: e } }',
+        name,
+      )
+      assert.ok(!('err' in answer) || !String(answer.err).includes('not found'), `${name}: ${JSON.stringify(answer)}`)
+    }
+    await assert.rejects(app.invoke('book_delete'), { message: 'Command book_delete not found' })
+    await assert.rejects(app.invoke('book_open', {}), {
+      message: 'invalid args `path` for command `book_open`: command book_open missing required key path',
+    })
+    assert.equal(await app.invoke('next_wip_number'), 1)
+  })
+
+  it('refuses shell calls outside the permission list and file URLs through the opener', async () => {
+    await assert.rejects(app.invoke('plugin:dialog|message', { message: 'hi' }), { message: 'dialog.message is not allowed' })
+    await assert.rejects(app.invoke('plugin:fs|read_file', { path: '/etc/passwd' }), { message: 'fs.read_file is not allowed' })
+    await assert.rejects(app.invoke('plugin:opener|open_url', { url: 'file:///etc/passwd' }), {
+      message: 'Not allowed to open url file:///etc/passwd',
+    })
+    assert.equal(await app.invoke('plugin:app|version'), '0.6.0')
+  })
+
+  it('forwards menu choices as the event "menu" with the item id', async () => {
+    await app.run(`window.__menuSeen = []
+      await window.__VELLOQUINE__.listen('menu', (id) => window.__menuSeen.push(id))`)
+    for (const id of ['save', 'new-notebook', 'send-feedback', 'look-forest']) {
+      await app.invoke('plugin:test|choose_menu', { id })
+    }
+    await sleep(300)
+    assert.deepEqual(await app.run('return window.__menuSeen'), ['save', 'new-notebook', 'send-feedback', 'look-forest'])
+    assert.deepEqual(await app.invoke('plugin:test|menu_labels'), ['_File', '_Notebook', '_Help'])
+  })
+
+  it('keeps the binder-style items in step with set_notebook_menu', async () => {
+    const state = () => app.invoke('plugin:test|menu_state')
+    const all = (enabled, checkedId) =>
+      Object.fromEntries(
+        ['look-claret', 'look-forest', 'look-notebook', 'look-oxblood'].map((id) => [id, { enabled, checked: id === checkedId }]),
+      )
+    await app.invoke('set_notebook_menu', { style: null })
+    assert.deepEqual(await state(), all(false, null))
+    await app.invoke('set_notebook_menu', { style: 'claret' })
+    assert.deepEqual(await state(), all(true, 'look-claret'))
+    await app.invoke('set_notebook_menu', { style: 'Claret' })
+    assert.deepEqual(await state(), all(true, null))
+    await app.invoke('set_notebook_menu', {})
+    assert.deepEqual(await state(), all(false, null))
+  })
+
+  it('lets the page finish its work on Exit before the window goes', async () => {
+    const book = join(home.home, 'Documents', 'Last')
+    await app.run(`
+      await window.__VELLOQUINE__.listen('close-requested', async () => {
+        await new Promise((done) => setTimeout(done, 500))
+        await window.__VELLOQUINE__.invoke('book_create', { path: args[0], state: '{"workingTitle":"Last"}',
+          at: '2026-03-01T09:00:00.000Z', replace: true })
+        await window.__VELLOQUINE__.invoke('plugin:window|destroy')
+      })`, book)
+    await app.invoke('plugin:test|choose_menu', { id: 'exit' })
+    await sleep(200)
+    assert.ok(!existsSync(`${book}.velloquine`), 'the page was still at work')
+    for (let i = 0; i < 50 && !existsSync(`${book}.velloquine`); i++) await sleep(100)
+    const [check] = await invokeHeadless(home, [{ cmd: 'book_history_check', args: { path: `${book}.velloquine` } }])
+    assert.deepEqual(check, { ok: { entries: 3, intact: true, broken_at: null } })
+  })
+})
+
+describe('the page origin', () => {
+  it('keeps local storage from one run to the next', async () => {
+    const home = makeHome()
+    try {
+      let app = await startProgram(home)
+      await app.run('localStorage.setItem("velloquine.author", "Ann Lee")')
+      await app.invoke('plugin:window|destroy').catch(() => {})
+      await sleep(1000)
+      await app.close()
+      app = await startProgram(home)
+      assert.equal(await app.run('return localStorage.getItem("velloquine.author")'), 'Ann Lee')
+      await app.close()
+    } finally {
+      home.remove()
+    }
+  })
+})
