@@ -135,6 +135,12 @@ Status create_main_window(Shell& shell) {
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
+  if (shell.options.automation) {
+    WebKitUserScript* flag = webkit_user_script_new("window.__VELLOQUINE_E2E__ = true", WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, flag);
+    webkit_user_script_unref(flag);
+  }
   install_page_bridge(shell, content);
 
   shell.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.context, "user-content-manager",

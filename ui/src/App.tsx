@@ -1,8 +1,31 @@
-import logo from './assets/logo.webp'
+import { useEffect, useState } from 'react'
 
-// The window's first view: the wordmark on the notebook's paper. The start
-// desk and the notebook's screens take its place as they are built.
+import logo from './assets/logo.webp'
+import { bookCommands } from './book/commands'
+import { type BookDocument, newBook } from './book/model'
+import * as pictures from './book/pictures'
+import { useBookFile } from './book/useBookFile'
+
+declare global {
+  interface Window {
+    // Set by the end-to-end build's start-up script only.
+    __VELLOQUINE_E2E__?: boolean
+    __velloquineTest?: unknown
+  }
+}
+
+// The window's first view: the wordmark on the notebook's paper, with the
+// notebook held in memory and linked to its book file. The start desk and
+// the notebook's screens take its place as they are built.
 export function App() {
+  const [book, setBook] = useState<BookDocument>(() => newBook(1))
+  const file = useBookFile(book, setBook)
+
+  useEffect(() => {
+    if (!window.__VELLOQUINE_E2E__) return
+    window.__velloquineTest = { file, book, setBook, bookCommands, pictures }
+  })
+
   return (
     <main className="welcome">
       <div className="welcome-card">

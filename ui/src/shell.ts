@@ -39,3 +39,15 @@ export function shellCall<T>(service: string, args: Record<string, unknown> = {}
 export function listen<T>(event: string, handler: (payload: T) => void): Promise<Unlisten> {
   return bridge().listen(event, handler as (payload: unknown) => void)
 }
+
+// Runs `work` when the window is asked to close (its close button or
+// File › Exit), then lets the window go, whatever the work's outcome.
+export function onCloseRequested(work: () => Promise<unknown>): Promise<Unlisten> {
+  return listen('close-requested', async () => {
+    try {
+      await work()
+    } finally {
+      await shellCall('window|destroy').catch(() => {})
+    }
+  })
+}

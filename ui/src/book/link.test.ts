@@ -1,0 +1,234 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+
+import { type BookFileLink, createBookFileLink, type NoticeState } from './link'
+import { type BookDocument, newBook, newCastMember } from './model'
+import { countPaste, pasteCounter } from './pasteCounter'
+
+type SaveCall = { path: string; state: Record<string, unknown>; add: Record<string, string>; remove: string[]; changes: string[]; pasted: number }
+
+// A fake of the native book commands whose saves can be held open.
+function fakeCommands() {
+  const saves: SaveCall[] = []
+  let hold: Promise<void> | null = null
+  let failNext: string | null = null
+  return {
+    saves,
+    holdSaves() {
+      let release!: () => void
+      hold = new Promise((done) => (release = done))
+      return () => {
+        hold = null
+        release()
+      }
+    },
+    failNextSave(text: string) {
+      failNext = text
+    },
+    commands: {
+      defaultDir: async () => '/books',
+      recent: async () => [],
+      nextWipNumber: async () => 1,
+      create: async (path: string) => `${path}.velloquine`,
+      open: async () => ({
+        state: { workingTitle: 'Opened', senses: 'old', cast: [{ id: 'c', image: 'p1', pinnedToCompanion: true }] },
+        images: { p1: 'data:image/webp;base64,AAAA' },
+      }),
+      save: async (path: string, state: unknown, add: Record<string, string>, remove: string[], changes: string[], pasted = 0) => {
+        saves.push({ path, state: state as Record<string, unknown>, add, remove, changes, pasted })
+        if (hold) await hold
+        if (failNext !== null) {
+          const text = failNext
+          failNext = null
+          throw text
+        }
+      },
+    },
+  }
+}
+
+function paste(text: string, into: Element) {
+  const event = new Event('paste', { bubbles: true }) as ClipboardEvent
+  Object.defineProperty(event, 'clipboardData', { value: { getData: () => text } })
+  Object.defineProperty(event, 'target', { value: into })
+  countPaste(event)
+}
+
+describe('book file link', () => {
+  let book: BookDocument
+  let link: BookFileLink
+  let fake: ReturnType<typeof fakeCommands>
+  let notices: (NoticeState | null)[]
+
+  const change = (next: BookDocument) => {
+    book = next
+    link.documentChanged()
+  }
+  const settle = async () => {
+    for (let i = 0; i < 10; i++) await Promise.resolve()
+  }
+
+  beforeEach(() => {
+    vi.useFakeTimers()
+    ;(window as unknown as { __VELLOQUINE__: object }).__VELLOQUINE__ = {}
+    fake = fakeCommands()
+    notices = []
+    book = newBook(1)
+    link = createBookFileLink(
+      {
+        current: () => book,
+        adopt: (next) => (book = next),
+        onPathChange: () => {},
+        onNoticeChange: (notice) => notices.push(notice),
+      },
+      fake.commands,
+    )
+    pasteCounter.reset()
+  })
+  afterEach(() => {
+    vi.useRealTimers()
+    delete (window as unknown as { __VELLOQUINE__?: object }).__VELLOQUINE__
+  })
+
+  it('saves once, 800 ms after the last change of a burst', async () => {
+    await link.create('/books/Novel', book)
+    expect(link.path()).toBe('/books/Novel.velloquine')
+    for (const title of ['S', 'Sa', 'Sal', 'Salt']) {
+      change({ ...book, workingTitle: title })
+      await vi.advanceTimersByTimeAsync(500)
+    }
+    expect(fake.saves).toHaveLength(0)
+    await vi.advanceTimersByTimeAsync(300)
+    expect(fake.saves).toHaveLength(1)
+    expect(fake.saves[0].changes).toEqual(['workingTitle'])
+    expect(fake.saves[0].state.workingTitle).toBe('Salt')
+    expect(fake.saves[0].state).not.toHaveProperty('images')
+  })
+
+  it('sends nothing after opening, and only the playlist for a mix-name edit', async () => {
+    const opened = await link.openPath('/books/Old.velloquine')
+    expect(opened).not.toBeNull()
+    expect(opened).not.toHaveProperty('senses')
+    change({ ...book })
+    await vi.advanceTimersByTimeAsync(1000)
+    expect(fake.saves).toHaveLength(0)
+    change({ ...book, playlist: { url: '', label: 'Night MIX' } })
+    await vi.advanceTimersByTimeAsync(800)
+    expect(fake.saves).toHaveLength(1)
+    expect(fake.saves[0]).toMatchObject({ changes: ['playlist'], add: {}, remove: [] })
+  })
+
+  it('sends a picture once and removes it once; one added and dropped in between is never sent', async () => {
+    await link.create('/books/Novel', book)
+    const card = { ...newCastMember(), image: 'p1' }
+    change({ ...book, cast: [card], images: { p1: 'data:image/webp;base64,AAAA', loose: 'data:image/webp;base64,BBBB' } })
+    await link.flush()
+    expect(fake.saves.at(-1)!.add).toEqual({ p1: 'data:image/webp;base64,AAAA' })
+    change({ ...book, workingTitle: 'Again' })
+    await link.flush()
+    expect(fake.saves.at(-1)!.add).toEqual({})
+    change({ ...book, cast: [{ ...card, image: 'p2' }], images: { ...book.images, p2: 'data:,' } })
+    change({ ...book, cast: [{ ...card, image: null }] })
+    await link.flush()
+    expect(fake.saves.at(-1)).toMatchObject({ add: {}, remove: ['p1'] })
+    change({ ...book, workingTitle: 'Third' })
+    await link.flush()
+    expect(fake.saves.at(-1)!.remove).toEqual([])
+  })
+
+  it('retries a failed save with both edits and the same paste count', async () => {
+    await link.create('/books/Novel', book)
+    const field = document.createElement('textarea')
+    document.body.append(field)
+    paste('ab cd', field)
+    fake.failNextSave('disk full')
+    change({ ...book, author: 'Ann' })
+    await link.flush()
+    expect(notices.at(-1)).toEqual({ text: "Couldn't save: disk full", kind: 'error' })
+    change({ ...book, ostrel: 'what the sea keeps' })
+    await link.flush()
+    expect(fake.saves.at(-1)).toMatchObject({ changes: ['author', 'ostrel'], pasted: 5 })
+    expect(pasteCounter.pending()).toBe(0)
+  })
+
+  it('keeps pastes made during a save for the next one', async () => {
+    await link.create('/books/Novel', book)
+    const field = document.createElement('input')
+    document.body.append(field)
+    paste('12345', field)
+    change({ ...book, author: 'A' })
+    const release = fake.holdSaves()
+    const running = link.flush()
+    await settle()
+    paste('abcdefghij', field)
+    release()
+    await running
+    expect(fake.saves.at(-1)!.pasted).toBe(5)
+    expect(pasteCounter.pending()).toBe(10)
+  })
+
+  it('counts pastes into fields only, folding white space', () => {
+    const field = document.createElement('div')
+    field.setAttribute('contenteditable', 'true')
+    const ignored = document.createElement('input')
+    ignored.setAttribute('data-paste-ignore', '')
+    document.body.append(field, ignored)
+    paste('  a  b ', field)
+    expect(pasteCounter.pending()).toBe(3)
+    paste('https://example.com/mix', ignored)
+    paste('outside', document.body)
+    expect(pasteCounter.pending()).toBe(3)
+    paste('😀é', field)
+    expect(pasteCounter.pending()).toBe(5)
+  })
+
+  it('on close waits for the save in flight, saves once more and lets go', async () => {
+    await link.create('/books/Novel', book)
+    change({ ...book, author: 'First' })
+    const release = fake.holdSaves()
+    const first = link.flush()
+    await settle()
+    change({ ...book, author: 'Second' })
+    fake.failNextSave('gone')
+    const closing = link.close()
+    await settle()
+    expect(fake.saves).toHaveLength(1)
+    release()
+    await first
+    await closing
+    expect(fake.saves.map((save) => save.state.author)).toEqual(['First', 'Second'])
+    expect(link.path()).toBeNull()
+  })
+
+  it('confirms Save with an info notice that leaves after 1,600 ms, unless a save failed', async () => {
+    await link.saveNow()
+    expect(notices).toEqual([])
+    await link.create('/books/Novel', book)
+    await link.saveNow()
+    expect(notices.at(-1)).toEqual({ text: 'Saved', kind: 'info' })
+    await vi.advanceTimersByTimeAsync(1599)
+    expect(notices.at(-1)).not.toBeNull()
+    await vi.advanceTimersByTimeAsync(1)
+    expect(notices.at(-1)).toBeNull()
+    fake.failNextSave('no space')
+    change({ ...book, author: 'X' })
+    await link.saveNow()
+    expect(notices.at(-1)).toEqual({ text: "Couldn't save: no space", kind: 'error' })
+    await vi.advanceTimersByTimeAsync(5000)
+    expect(notices.at(-1)).toEqual({ text: "Couldn't save: no space", kind: 'error' })
+  })
+
+  it('reports failed creates and opens with their lead texts', async () => {
+    fake.commands.create = async () => {
+      throw 'Permission denied (os error 13)'
+    }
+    expect(await link.create('/books/N', book)).toBe(false)
+    expect(notices.at(-1)).toEqual({ text: "Couldn't make the book's file: Permission denied (os error 13)", kind: 'error' })
+    fake.commands.open = async () => {
+      throw "this isn't a VELLOQUINE book"
+    }
+    expect(await link.openPath('/x')).toBeNull()
+    expect(notices.at(-1)!.text).toBe("Couldn't open that book: this isn't a VELLOQUINE book")
+    expect(link.path()).toBeNull()
+  })
+})

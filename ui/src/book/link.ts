@@ -1,0 +1,176 @@
+// The link between the notebook in memory and its book file: creating and
+// opening files, saving 800 ms after the last change through a queue that
+// never runs two saves at once, sending only what changed, and telling the
+// writer when something went wrong.
+import { inNativeShell } from '../shell'
+import { uiStrings } from '../strings'
+import { bookCommands } from './commands'
+import { type BookDocument, type BookImages, fillTemplate, normalizeBook } from './model'
+import { pasteCounter } from './pasteCounter'
+import { changedKeys, referencedImageIds, type SavedState, withoutImages } from './saving'
+
+export type NoticeState = { text: string; kind: 'info' | 'error' }
+
+export const autosaveDelay = 800
+export const infoNoticeDuration = 1600
+
+// The lead texts of the three failures; each ends in the native error text.
+export const saveFailedText = "Couldn't save: {error}"
+export const createFailedText = "Couldn't make the book's file: {error}"
+export const openFailedText = "Couldn't open that book: {error}"
+
+export type LinkHost = {
+  // The document as it is now.
+  current: () => BookDocument
+  // Makes `book` the current document.
+  adopt: (book: BookDocument) => void
+  onPathChange: (path: string | null) => void
+  onNoticeChange: (notice: NoticeState | null) => void
+}
+
+export type BookFileLink = ReturnType<typeof createBookFileLink>
+
+function errorText(error: unknown): string {
+  if (typeof error === 'string') return error
+  if (error instanceof Error) return error.message
+  return String(error)
+}
+
+export function createBookFileLink(host: LinkHost, commands = bookCommands) {
+  let path: string | null = null
+  let baseline: SavedState | null = null
+  let savedIds = new Set<string>()
+  let timer: ReturnType<typeof setTimeout> | null = null
+  let queue: Promise<void> = Promise.resolve()
+  let notice: NoticeState | null = null
+  let noticeTimer: ReturnType<typeof setTimeout> | null = null
+
+  function say(text: string, kind: NoticeState['kind']): void {
+    if (noticeTimer !== null) clearTimeout(noticeTimer)
+    noticeTimer = null
+    notice = { text, kind }
+    host.onNoticeChange(notice)
+    if (kind === 'info') {
+      const shown = notice
+      noticeTimer = setTimeout(() => {
+        if (notice === shown) dismissNotice()
+      }, infoNoticeDuration)
+    }
+  }
+
+  function dismissNotice(): void {
+    if (noticeTimer !== null) clearTimeout(noticeTimer)
+    noticeTimer = null
+    notice = null
+    host.onNoticeChange(null)
+  }
+
+  function setPath(next: string | null): void {
+    path = next
+    pasteCounter.reset()
+    pasteCounter.listen()
+    host.onPathChange(next)
+  }
+
+  async function saveOnce(): Promise<void> {
+    if (path === null || !inNativeShell()) return
+    const book = host.current()
+    const state = withoutImages(book)
+    const used = referencedImageIds(book)
+    const add: BookImages = {}
+    for (const id of used) if (!savedIds.has(id) && book.images[id] !== undefined) add[id] = book.images[id]
+    const remove = [...savedIds].filter((id) => !used.has(id))
+    const changes = changedKeys(baseline, state)
+    if (changes.length === 0 && Object.keys(add).length === 0 && remove.length === 0) return
+    const pasted = pasteCounter.pending()
+    const target = path
+    try {
+      await commands.save(target, state, add, remove, changes, pasted)
+    } catch (error) {
+      say(fillTemplate(saveFailedText, { error: errorText(error) }), 'error')
+      return
+    }
+    pasteCounter.saved(pasted)
+    baseline = state
+    for (const id of Object.keys(add)) savedIds.add(id)
+    for (const id of remove) savedIds.delete(id)
+  }
+
+  function flush(): Promise<void> {
+    if (timer !== null) clearTimeout(timer)
+    timer = null
+    const run = queue.then(saveOnce)
+    queue = run.catch(() => {})
+    return queue
+  }
+
+  // Called whenever a new document value replaced the old one.
+  function documentChanged(): void {
+    if (path === null) return
+    if (timer !== null) clearTimeout(timer)
+    timer = setTimeout(() => void flush(), autosaveDelay)
+  }
+
+  async function create(target: string, book: BookDocument): Promise<boolean> {
+    await flush()
+    if (!inNativeShell()) {
+      host.adopt(book)
+      return true
+    }
+    let made: string
+    try {
+      made = await commands.create(target, withoutImages(book))
+    } catch (error) {
+      say(fillTemplate(createFailedText, { error: errorText(error) }), 'error')
+      return false
+    }
+    baseline = withoutImages(book)
+    savedIds = new Set()
+    host.adopt(book)
+    setPath(made)
+    return true
+  }
+
+  async function openPath(target: string): Promise<BookDocument | null> {
+    await flush()
+    let book: BookDocument
+    try {
+      const opened = await commands.open(target)
+      book = normalizeBook(opened.state, opened.images)
+    } catch (error) {
+      say(fillTemplate(openFailedText, { error: errorText(error) }), 'error')
+      return null
+    }
+    baseline = withoutImages(book)
+    savedIds = new Set(Object.keys(book.images))
+    host.adopt(book)
+    setPath(target)
+    return book
+  }
+
+  async function saveNow(): Promise<void> {
+    if (path === null) return
+    await flush()
+    if (notice?.kind !== 'error') say(uiStrings.ui.files.saved, 'info')
+  }
+
+  async function close(): Promise<void> {
+    await flush()
+    baseline = null
+    savedIds = new Set()
+    setPath(null)
+  }
+
+  return {
+    path: () => path,
+    notice: () => notice,
+    say,
+    dismissNotice,
+    flush,
+    saveNow,
+    create,
+    openPath,
+    close,
+    documentChanged,
+  }
+}

@@ -1,0 +1,90 @@
+// @vitest-environment jsdom
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+
+import {
+  dataUrlToBlob,
+  displayUrl,
+  endReorderDrag,
+  imageFiles,
+  imageUrlCache,
+  isFileDrop,
+  pruneImageUrls,
+  reorderMime,
+  scaledSize,
+  startReorderDrag,
+} from './pictures'
+
+function dragWith(types: string[]) {
+  const data = new Map<string, string>()
+  return {
+    dataTransfer: {
+      effectAllowed: 'all',
+      get types() {
+        return [...types, ...data.keys()]
+      },
+      setData: (type: string, value: string) => data.set(type, value),
+    } as unknown as DataTransfer,
+  }
+}
+
+describe('pictures in the page', () => {
+  let made: Blob[]
+  let revoked: string[]
+
+  beforeEach(() => {
+    made = []
+    revoked = []
+    imageUrlCache.clear()
+    URL.createObjectURL = vi.fn((blob: Blob) => {
+      made.push(blob)
+      return `blob:velloquine/${made.length}`
+    })
+    URL.revokeObjectURL = vi.fn((url: string) => void revoked.push(url))
+  })
+
+  it('reads Base64 data URLs only', () => {
+    const png = dataUrlToBlob('data:image/png;base64,iVBORw==')
+    expect(png?.type).toBe('image/png')
+    expect(png?.size).toBe(4)
+    expect(dataUrlToBlob('data:image/png,abc')).toBeNull()
+    expect(dataUrlToBlob('data:image/png;base64')).toBeNull()
+    expect(dataUrlToBlob('blob:x')).toBeNull()
+    expect(dataUrlToBlob('data:image/png;base64,@@@')).toBeNull()
+  })
+
+  it('keeps one object URL per picture and data, and releases it when the picture leaves', () => {
+    const first = displayUrl('a', 'data:image/png;base64,AAAA')
+    expect(displayUrl('a', 'data:image/png;base64,AAAA')).toBe(first)
+    expect(made[0].type).toBe('image/png')
+    const second = displayUrl('a', 'data:image/webp;base64,BBBB')
+    expect(second).not.toBe(first)
+    expect(revoked).toEqual([first])
+    displayUrl('b', 'data:image/webp;base64,CCCC')
+    pruneImageUrls({ b: 'data:image/webp;base64,CCCC' })
+    expect(revoked).toEqual([first, second])
+    expect([...imageUrlCache.keys()]).toEqual(['b'])
+    expect(displayUrl('c', 'https://example.com/x.png')).toBe('https://example.com/x.png')
+  })
+
+  it('scales down to 1,600 px on the longer edge, never up, never to nothing', () => {
+    expect(scaledSize(4000, 3000)).toEqual({ width: 1600, height: 1200 })
+    expect(scaledSize(1000, 800)).toEqual({ width: 1000, height: 800 })
+    expect(scaledSize(1000, 3000)).toEqual({ width: 533, height: 1600 })
+    expect(scaledSize(3201, 1)).toEqual({ width: 1600, height: 1 })
+  })
+
+  it('tells a reorder drag from a drag of files', () => {
+    expect(isFileDrop(dragWith(['Files']))).toBe(true)
+    expect(isFileDrop(dragWith(['text/plain']))).toBe(false)
+    const drag = dragWith(['Files'])
+    startReorderDrag(drag)
+    expect(drag.dataTransfer!.types).toContain(reorderMime)
+    expect(isFileDrop(dragWith(['Files']))).toBe(false)
+    endReorderDrag()
+    expect(isFileDrop(dragWith(['Files', reorderMime]))).toBe(false)
+    expect(isFileDrop(dragWith(['Files']))).toBe(true)
+    const files = [new File(['x'], 'a.png', { type: 'image/png' }), new File(['y'], 'b.txt', { type: 'text/plain' })]
+    expect(imageFiles(files).map((file) => file.name)).toEqual(['a.png'])
+    expect(imageFiles(null)).toEqual([])
+  })
+})

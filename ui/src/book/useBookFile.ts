@@ -1,0 +1,56 @@
+// The book file link for the application shell: the current document is
+// handed in on every render, and every new value restarts the autosave.
+import { useEffect, useRef, useState } from 'react'
+
+import { inNativeShell, onCloseRequested } from '../shell'
+import { type BookFileLink, createBookFileLink, type NoticeState } from './link'
+import type { BookDocument } from './model'
+
+export function useBookFile(book: BookDocument, replaceBook: (book: BookDocument) => void) {
+  const latest = useRef(book)
+  latest.current = book
+  const replace = useRef(replaceBook)
+  replace.current = replaceBook
+  const [path, setPath] = useState<string | null>(null)
+  const [notice, setNotice] = useState<NoticeState | null>(null)
+
+  const [link] = useState<BookFileLink>(() =>
+    createBookFileLink({
+      current: () => latest.current,
+      adopt: (next) => {
+        latest.current = next
+        replace.current(next)
+      },
+      onPathChange: setPath,
+      onNoticeChange: setNotice,
+    }),
+  )
+
+  useEffect(() => link.documentChanged(), [book, link])
+
+  useEffect(() => {
+    if (!inNativeShell()) return
+    let stop: (() => void) | null = null
+    let gone = false
+    void onCloseRequested(() => link.flush().catch(() => {})).then((unlisten) => {
+      if (gone) unlisten()
+      else stop = unlisten
+    })
+    return () => {
+      gone = true
+      stop?.()
+    }
+  }, [link])
+
+  return {
+    path,
+    notice,
+    dismissNotice: link.dismissNotice,
+    say: link.say,
+    create: link.create,
+    openPath: link.openPath,
+    flush: link.flush,
+    saveNow: link.saveNow,
+    close: link.close,
+  }
+}
