@@ -1,0 +1,54 @@
+// @vitest-environment jsdom
+import { act, renderHook } from '@testing-library/react'
+import { afterEach, beforeEach, expect, it, vi } from 'vitest'
+
+import { newBook } from './model'
+import { useBookFile } from './useBookFile'
+
+type Call = { command: string; args: Record<string, unknown> }
+
+beforeEach(() => vi.useFakeTimers())
+afterEach(() => {
+  vi.useRealTimers()
+  delete (window as { __VELLOQUINE__?: unknown }).__VELLOQUINE__
+})
+
+it('saves each new document value 800 ms later and saves before the window closes', async () => {
+  const calls: Call[] = []
+  const closeHandlers: ((payload: unknown) => void)[] = []
+  window.__VELLOQUINE__ = {
+    invoke: async (command: string, args?: unknown) => {
+      calls.push({ command, args: args as Record<string, unknown> })
+      if (command === 'book_create') return `${(args as { path: string }).path}.velloquine`
+      return null
+    },
+    listen: async (event: string, handler: (payload: unknown) => void) => {
+      if (event === 'close-requested') closeHandlers.push(handler)
+      return () => {}
+    },
+  }
+  let book = newBook(2)
+  const { result, rerender } = renderHook(({ current }) => useBookFile(current, (next) => (book = next)), {
+    initialProps: { current: book },
+  })
+  await act(() => result.current.create('/books/Novel', book).then(() => undefined))
+  rerender({ current: book })
+  expect(result.current.path).toBe('/books/Novel.velloquine')
+
+  book = { ...book, author: 'Ann' }
+  rerender({ current: book })
+  await act(() => vi.advanceTimersByTimeAsync(799))
+  expect(calls.filter((call) => call.command === 'book_save')).toHaveLength(0)
+  await act(() => vi.advanceTimersByTimeAsync(1))
+  expect(calls.filter((call) => call.command === 'book_save')).toHaveLength(1)
+
+  book = { ...book, author: 'Ann Lee' }
+  rerender({ current: book })
+  expect(closeHandlers).toHaveLength(1)
+  await act(async () => {
+    closeHandlers[0](null)
+    await vi.advanceTimersByTimeAsync(0)
+  })
+  const last = calls.slice(-2).map((call) => call.command)
+  expect(last).toEqual(['book_save', 'plugin:window|destroy'])
+})
