@@ -1,5 +1,4 @@
 import assert from 'node:assert/strict'
-import { existsSync } from 'node:fs'
 import { join } from 'node:path'
 import { after, before, describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
@@ -95,21 +94,27 @@ describe('the program window', () => {
     assert.deepEqual(await state(), all(false, null))
   })
 
-  it('lets the page finish its work on Exit before the window goes', async () => {
-    const book = join(home.home, 'Documents', 'Last')
-    await app.run(`
-      await window.__VELLOQUINE__.listen('close-requested', async () => {
-        await new Promise((done) => setTimeout(done, 500))
-        await window.__VELLOQUINE__.invoke('book_create', { path: args[0], state: '{"workingTitle":"Last"}',
-          at: '2026-03-01T09:00:00.000Z', replace: true })
-        await window.__VELLOQUINE__.invoke('plugin:window|destroy')
-      })`, book)
+  it('saves the pending change on Exit before the window goes', async () => {
+    const target = join(home.home, 'Documents', 'Last')
+    await app.run(`const t = window.__velloquineTest
+      if (!(await t.file.create(args[0], t.book))) throw new Error('create failed')`, target)
+    await sleep(100)
+    // The change is still waiting for its autosave when Exit is chosen.
+    await app.run(`const t = window.__velloquineTest; t.setBook({ ...t.book, author: 'Last words' })`)
     await app.invoke('plugin:test|choose_menu', { id: 'exit' })
-    await sleep(200)
-    assert.ok(!existsSync(`${book}.velloquine`), 'the page was still at work')
-    for (let i = 0; i < 50 && !existsSync(`${book}.velloquine`); i++) await sleep(100)
-    const [check] = await invokeHeadless(home, [{ cmd: 'book_history_check', args: { path: `${book}.velloquine` } }])
-    assert.deepEqual(check, { ok: { entries: 3, intact: true, broken_at: null } })
+    let gone = false
+    for (let i = 0; i < 50 && !gone; i++) {
+      await sleep(100)
+      gone = await app.run('return 1').then(() => false, () => true)
+    }
+    assert.ok(gone, 'the window stayed open')
+    const path = `${target}.velloquine`
+    const [opened, check] = await invokeHeadless(home, [
+      { cmd: 'book_open', args: { path, at: '2026-03-01T09:00:00.000Z' } },
+      { cmd: 'book_history_check', args: { path } },
+    ])
+    assert.equal(JSON.parse(opened.ok.state).author, 'Last words')
+    assert.deepEqual(check, { ok: { entries: 4, intact: true, broken_at: null } })
   })
 })
 
