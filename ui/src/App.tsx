@@ -27,12 +27,12 @@ export function App() {
   })
 
   return (
-    <main className="welcome">
-      <div className="welcome-card">
+    <main className="welcome screen">
+      <div className="welcome-card paper">
         <img className="welcome-logo" src={logo} alt="" width={96} height={96} />
         <h1 className="wordmark">VELLOQUINE</h1>
         <p className="tagline">a pre-writing notebook for novelists</p>
-        <p className="typewriter">Every novel starts somewhere.</p>
+        <p className="eyebrow">EVERY NOVEL STARTS SOMEWHERE</p>
       </div>
     </main>
   )
