@@ -90,3 +90,9 @@ if(VELLOQUINE_BENCH)
   target_compile_options(velloquine-startup-probe PRIVATE -Wno-pedantic)
   set_target_properties(velloquine-startup-probe minimal-webview PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endif()
+
+# Development helper: a PNG of a page as WebKitGTK draws it (the look
+# previews of tools/preview_look.sh).
+add_executable(page-snapshot ${CMAKE_SOURCE_DIR}/tools/page_snapshot.cpp)
+target_link_libraries(page-snapshot PRIVATE PkgConfig::DESKTOP)
+target_compile_options(page-snapshot PRIVATE -Wno-pedantic)

@@ -1,0 +1,96 @@
+import { type ElementType, type KeyboardEvent, type MouseEvent, useEffect, useRef, useState } from 'react'
+
+import { uiStrings } from '../strings'
+
+export type EditableTextProps = {
+  value: string
+  display?: string
+  as?: ElementType
+  className?: string
+  inputClassName?: string
+  label: string
+  maxLength?: number
+  numeric?: boolean
+  allowEmpty?: boolean
+  emptyText?: string
+  onSave: (text: string) => void
+}
+
+// A value shown as text and edited in place: double-click or Enter edits,
+// Enter or leaving commits, Escape cancels.
+export function EditableText({
+  value,
+  display,
+  as: Element = 'div',
+  className = '',
+  inputClassName = '',
+  label,
+  maxLength = 40,
+  numeric = false,
+  allowEmpty = false,
+  emptyText = '',
+  onSave,
+}: EditableTextProps) {
+  const [editing, setEditing] = useState(false)
+  const [draft, setDraft] = useState(value)
+  const input = useRef<HTMLInputElement>(null)
+  const finished = useRef(false)
+
+  useEffect(() => {
+    if (editing) input.current?.select()
+  }, [editing])
+
+  const start = () => {
+    finished.current = false
+    setDraft(value)
+    setEditing(true)
+  }
+  const end = (commit: boolean) => {
+    if (finished.current) return
+    finished.current = true
+    setEditing(false)
+    if (!commit) return
+    const text = draft.trim()
+    if (text !== value.trim() && (text !== '' || allowEmpty)) onSave(text)
+  }
+
+  if (editing) {
+    return (
+      <input
+        ref={input}
+        className={`${inputClassName} editable-input`.trim()}
+        value={draft}
+        maxLength={maxLength}
+        inputMode={numeric ? 'numeric' : undefined}
+        aria-label={label}
+        onChange={(event) => setDraft(numeric ? event.target.value.replace(/\D/g, '') : event.target.value)}
+        onKeyDown={(event: KeyboardEvent) => {
+          if (event.key === 'Enter') end(true)
+          else if (event.key === 'Escape') end(false)
+        }}
+        onBlur={() => end(true)}
+      />
+    )
+  }
+
+  const empty = value.trim() === ''
+  return (
+    <Element
+      className={`${className} editable${empty ? ' is-empty' : ''}`.trim()}
+      tabIndex={0}
+      role="button"
+      aria-label={`${label}: ${value}`}
+      title={uiStrings.ui.edit.hint}
+      onClick={(event: MouseEvent) => event.stopPropagation()}
+      onDoubleClick={start}
+      onKeyDown={(event: KeyboardEvent) => {
+        if (event.key === 'Enter') {
+          event.preventDefault()
+          start()
+        }
+      }}
+    >
+      {empty ? emptyText : (display ?? value)}
+    </Element>
+  )
+}

@@ -1,0 +1,147 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+
+import { CardMenu } from './CardMenu'
+import { EditableText } from './EditableText'
+import { FeedbackDialog } from './FeedbackDialog'
+import { GrowingTextarea } from './GrowingTextarea'
+import { InsidePages } from './InsidePages'
+import { Notice } from './Notice'
+
+afterEach(cleanup)
+
+describe('EditableText', () => {
+  const setup = (props: Partial<Parameters<typeof EditableText>[0]> = {}) => {
+    const onSave = vi.fn()
+    const label = props.label ?? 'Author'
+    render(<EditableText value="Ann Lee" label={label} onSave={onSave} {...props} />)
+    const start = () => fireEvent.doubleClick(screen.getByRole('button', { name: new RegExp(`^${label}: `) }))
+    return { onSave, start, input: () => screen.getByRole('textbox', { name: label }) as HTMLInputElement }
+  }
+
+  it('commits a trimmed change on Enter or leaving, and nothing for the same value', () => {
+    const { onSave, start, input } = setup()
+    start()
+    fireEvent.change(input(), { target: { value: '  Ann Lee  ' } })
+    fireEvent.keyDown(input(), { key: 'Enter' })
+    expect(onSave).not.toHaveBeenCalled()
+    start()
+    fireEvent.change(input(), { target: { value: '  Ann Leigh ' } })
+    fireEvent.blur(input())
+    expect(onSave).toHaveBeenCalledWith('Ann Leigh')
+  })
+
+  it('cancels on Escape and refuses an empty text unless allowed', () => {
+    const { onSave, start, input } = setup()
+    start()
+    fireEvent.change(input(), { target: { value: 'Someone' } })
+    fireEvent.keyDown(input(), { key: 'Escape' })
+    expect(onSave).not.toHaveBeenCalled()
+    expect(screen.getByRole('button', { name: 'Author: Ann Lee' }).textContent).toBe('Ann Lee')
+    start()
+    fireEvent.change(input(), { target: { value: '   ' } })
+    fireEvent.keyDown(input(), { key: 'Enter' })
+    expect(onSave).not.toHaveBeenCalled()
+  })
+
+  it('keeps digits only when numeric', () => {
+    const { onSave, start, input } = setup({ value: '7', numeric: true, label: 'WIP number' })
+    start()
+    for (const typed of ['1', '12', '12a', '12a3']) fireEvent.change(input(), { target: { value: typed } })
+    expect(input().value).toBe('123')
+    fireEvent.keyDown(input(), { key: 'Enter' })
+    expect(onSave).toHaveBeenCalledWith('123')
+  })
+})
+
+it('turns a pasted three-line text into one line in a one-line text area', () => {
+  const onChange = vi.fn()
+  render(<GrowingTextarea value="" oneLine onChange={onChange} aria-label="Sentence" />)
+  const area = screen.getByRole('textbox', { name: 'Sentence' })
+  fireEvent.change(area, { target: { value: 'One line\n  two lines \r\nthree' } })
+  expect(onChange).toHaveBeenCalledWith('One line two lines three')
+  const enter = fireEvent.keyDown(area, { key: 'Enter' })
+  expect(enter).toBe(false)
+})
+
+it('leaves tabs that are not built alone', () => {
+  const onTab = vi.fn()
+  render(<InsidePages page={1} onTab={onTab} builtPages={[1, 2]} left={<p>L</p>} right={<p>R</p>} />)
+  const tabs = screen.getAllByRole('button').filter((b) => b.className.includes('inside-tab'))
+  expect(tabs.map((tab) => tab.textContent)).toEqual(['STORY', 'CAST', 'WORLD', 'MOOD', 'NOTES'])
+  fireEvent.click(tabs[2])
+  expect(onTab).not.toHaveBeenCalled()
+  expect(tabs[2].getAttribute('title')).toBe('Not built yet')
+  fireEvent.click(tabs[0])
+  expect(onTab).not.toHaveBeenCalled()
+  fireEvent.click(tabs[1])
+  expect(onTab).toHaveBeenCalledWith(2)
+})
+
+describe('CardMenu', () => {
+  it('opens right-aligned 6 px above its button and forgets the confirming step on Escape', () => {
+    Object.defineProperty(window, 'innerWidth', { value: 1280, configurable: true })
+    Object.defineProperty(window, 'innerHeight', { value: 800, configurable: true })
+    const onDelete = vi.fn()
+    render(<CardMenu label="More" deleteLabel="Delete" confirmDeleteLabel="Really delete?" onDelete={onDelete} />)
+    const button = screen.getByRole('button', { name: 'More' })
+    button.getBoundingClientRect = () => ({ top: 300, bottom: 332, left: 1240, right: 1272, width: 32, height: 32, x: 1240, y: 300, toJSON: () => ({}) })
+    fireEvent.click(button)
+    const popup = document.body.querySelector('.card-menu-popup') as HTMLElement
+    expect(popup.parentElement).toBe(document.body)
+    expect([popup.style.right, popup.style.bottom]).toEqual(['8px', '506px'])
+    fireEvent.click(screen.getByRole('menuitem', { name: 'Delete' }))
+    expect(screen.getByRole('menuitem').textContent).toBe('Really delete?')
+    fireEvent.keyDown(document, { key: 'Escape' })
+    expect(document.body.querySelector('.card-menu-popup')).toBeNull()
+    fireEvent.click(button)
+    expect(screen.getByRole('menuitem').textContent).toBe('Delete')
+    fireEvent.click(screen.getByRole('menuitem'))
+    fireEvent.click(screen.getByRole('menuitem'))
+    expect(onDelete).toHaveBeenCalledTimes(1)
+  })
+
+  it('asks its question with No focused first', () => {
+    const onDelete = vi.fn()
+    render(
+      <CardMenu label="More" deleteLabel="Delete" confirmDeleteLabel="Delete?" confirmQuestion={{ text: 'Delete Ann?', yes: 'Yes', no: 'No' }} onDelete={onDelete} />,
+    )
+    fireEvent.click(screen.getByRole('button', { name: 'More' }))
+    fireEvent.click(screen.getByRole('menuitem', { name: 'Delete' }))
+    expect(document.activeElement?.textContent).toBe('No')
+    fireEvent.click(screen.getByRole('button', { name: 'Yes' }))
+    expect(onDelete).toHaveBeenCalledTimes(1)
+  })
+})
+
+describe('notices and feedback', () => {
+  beforeEach(() => vi.useFakeTimers())
+  afterEach(() => vi.useRealTimers())
+
+  it('gives errors a dismiss button and information none', () => {
+    const onDismiss = vi.fn()
+    const { rerender } = render(<Notice message="Couldn't save: disk full" onDismiss={onDismiss} />)
+    fireEvent.click(screen.getByRole('button', { name: 'Dismiss' }))
+    expect(onDismiss).toHaveBeenCalled()
+    expect(screen.getByRole('alert').className).toBe('notice is-error')
+    rerender(<Notice message="Saved" kind="info" onDismiss={onDismiss} />)
+    expect(screen.getByRole('status').querySelector('button')).toBeNull()
+  })
+
+  it('shows "Copied" until 2,000 ms after the first of two copies', async () => {
+    const writeText = vi.fn(() => Promise.resolve())
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true })
+    render(<FeedbackDialog onClose={() => {}} />)
+    const copy = screen.getByRole('button', { name: 'Copy address' })
+    await act(async () => fireEvent.click(copy))
+    await act(() => vi.advanceTimersByTimeAsync(1000))
+    await act(async () => fireEvent.click(copy))
+    expect(copy.textContent).toBe('Copied')
+    await act(() => vi.advanceTimersByTimeAsync(999))
+    expect(copy.textContent).toBe('Copied')
+    await act(() => vi.advanceTimersByTimeAsync(1))
+    expect(copy.textContent).toBe('Copy address')
+    expect(writeText).toHaveBeenCalledWith('feedback@quorvane.example')
+  })
+})
