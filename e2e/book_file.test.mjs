@@ -1,26 +1,16 @@
 import assert from 'node:assert/strict'
 import { join } from 'node:path'
-import { after, before, describe, it } from 'node:test'
+import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
-import { invokeHeadless, makeHome, startProgram } from './harness.mjs'
+import { invokeHeadless, programForSuite } from './harness.mjs'
 
 describe('the page core in the real window', () => {
-  let home
-  let app
-
-  before(async () => {
-    home = makeHome()
-    app = await startProgram(home)
-  })
-  after(async () => {
-    await app?.close()
-    home?.remove()
-  })
+  const suite = programForSuite()
 
   it('saves a change to the book file 800 ms later, with one edit record', async () => {
-    const target = join(home.home, 'Documents', 'Salt')
-    const path = await app.run(
+    const target = join(suite.home.home, 'Documents', 'Salt')
+    const path = await suite.app.run(
       `const t = window.__velloquineTest
        const ok = await t.file.create(args[0], t.book)
        if (!ok) throw new Error('create failed')
@@ -29,15 +19,15 @@ describe('the page core in the real window', () => {
       target,
     )
     assert.equal(path, `${target}.velloquine`)
-    await app.run(`const t = window.__velloquineTest; t.setBook({ ...t.book, author: 'Ann Lee' })`)
+    await suite.app.run(`const t = window.__velloquineTest; t.setBook({ ...t.book, author: 'Ann Lee' })`)
     await sleep(400)
-    let [opened] = await invokeHeadless(home, [{ cmd: 'book_open', args: { path, at: '2026-03-01T09:00:00.000Z' } }])
+    let [opened] = await invokeHeadless(suite.home, [{ cmd: 'book_open', args: { path, at: '2026-03-01T09:00:00.000Z' } }])
     assert.equal(JSON.parse(opened.ok.state).author, '', 'saved too early')
     await sleep(900)
-    ;[opened] = await invokeHeadless(home, [{ cmd: 'book_open', args: { path, at: '2026-03-01T09:00:00.000Z' } }])
+    ;[opened] = await invokeHeadless(suite.home, [{ cmd: 'book_open', args: { path, at: '2026-03-01T09:00:00.000Z' } }])
     assert.equal(JSON.parse(opened.ok.state).author, 'Ann Lee')
     assert.ok(!('images' in JSON.parse(opened.ok.state)))
-    const [record] = await invokeHeadless(home, [{ cmd: 'book_work_record', args: { path } }])
+    const [record] = await invokeHeadless(suite.home, [{ cmd: 'book_work_record', args: { path } }])
     const edits = record.ok.entries.filter((entry) => entry.kind === 'edit')
     assert.deepEqual(
       edits.map((entry) => [entry.path, entry.added, entry.removed]),
@@ -47,7 +37,7 @@ describe('the page core in the real window', () => {
   })
 
   it('imports pictures as WebP of at most 1,600 px, dropping a damaged one with one report', async () => {
-    const result = await app.run(`
+    const result = await suite.app.run(`
       const { pictures } = window.__velloquineTest
       const png = async (width, height) => {
         const canvas = new OffscreenCanvas(width, height)

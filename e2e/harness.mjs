@@ -6,6 +6,7 @@ import { mkdtempSync, rmSync, mkdirSync } from 'node:fs'
 import { createServer } from 'node:net'
 import { tmpdir } from 'node:os'
 import { join, resolve } from 'node:path'
+import { after, before } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
 const root = resolve(import.meta.dirname, '..')
@@ -156,4 +157,19 @@ export function invokeHeadless(home, calls) {
     tool.on('close', () => done(out.trim().split('\n').filter(Boolean).map((line) => JSON.parse(line))))
     tool.stdin.end(calls.map((call) => JSON.stringify(call)).join('\n') + '\n')
   })
+}
+
+// One program for a whole suite, in a home of its own: the returned object
+// holds `home` and `app` once the suite's tests run.
+export function programForSuite() {
+  const suite = { home: null, app: null }
+  before(async () => {
+    suite.home = makeHome()
+    suite.app = await startProgram(suite.home)
+  })
+  after(async () => {
+    await suite.app?.close()
+    suite.home?.remove()
+  })
+  return suite
 }

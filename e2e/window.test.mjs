@@ -1,9 +1,9 @@
 import assert from 'node:assert/strict'
 import { join } from 'node:path'
-import { after, before, describe, it } from 'node:test'
+import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
-import { invokeHeadless, makeHome, startProgram } from './harness.mjs'
+import { invokeHeadless, makeHome, programForSuite, startProgram } from './harness.mjs'
 
 const commands = [
   'book_open', 'book_save', 'book_create', 'recent_books', 'next_wip_number', 'default_books_dir', 'save_pdf',
@@ -11,105 +11,95 @@ const commands = [
 ]
 
 describe('the program window', () => {
-  let home
-  let app
-
-  before(async () => {
-    home = makeHome()
-    app = await startProgram(home)
-  })
-  after(async () => {
-    await app?.close()
-    home?.remove()
-  })
+  const suite = programForSuite()
 
   it('opens "VELLOQUINE" at 1280 × 800 and will not shrink below 1240 × 780', async () => {
-    assert.equal(await app.title(), 'VELLOQUINE')
-    assert.deepEqual(await app.run('return [window.innerWidth, window.innerHeight]'), [1280, 800])
-    await app.invoke('plugin:window|set_size', { size: { width: 900, height: 500 } })
+    assert.equal(await suite.app.title(), 'VELLOQUINE')
+    assert.deepEqual(await suite.app.run('return [window.innerWidth, window.innerHeight]'), [1280, 800])
+    await suite.app.invoke('plugin:window|set_size', { size: { width: 900, height: 500 } })
     await sleep(400)
-    const [width, height] = await app.run('return [window.innerWidth, window.innerHeight]')
+    const [width, height] = await suite.app.run('return [window.innerWidth, window.innerHeight]')
     assert.ok(width >= 1240 && height >= 780, `shrank to ${width} × ${height}`)
   })
 
   it('loads the page from the program with the three font families', async () => {
-    const families = await app.run(`
+    const families = await suite.app.run(`
       await Promise.all(['16px Literata', 'italic 16px Literata', '16px "Special Elite"', '16px "Courier Prime"']
         .map((font) => document.fonts.load(font)))
       return [...document.fonts].filter((face) => face.status === 'loaded').map((face) => face.family.replace(/"/g, ''))`)
     for (const family of ['Literata', 'Special Elite', 'Courier Prime']) assert.ok(families.includes(family), family)
-    assert.equal(await app.run('return location.href'), 'velloquine://localhost/index.html')
-    const missing = await app.run('return (await fetch("/assets/no-such-file.js")).status')
+    assert.equal(await suite.app.run('return location.href'), 'velloquine://localhost/index.html')
+    const missing = await suite.app.run('return (await fetch("/assets/no-such-file.js")).status')
     assert.equal(missing, 404)
   })
 
   it('carries every command name to the dispatcher and refuses unknown ones', async () => {
     for (const name of commands) {
-      const answer = await app.run(
+      const answer = await suite.app.run(
         'try { return { ok: await window.__VELLOQUINE__.invoke(args[0], { style: 5, path: 7 }) } } catch (e) { return { err: e } }',
         name,
       )
       assert.ok(!('err' in answer) || !String(answer.err).includes('not found'), `${name}: ${JSON.stringify(answer)}`)
     }
-    await assert.rejects(app.invoke('book_delete'), { message: 'Command book_delete not found' })
-    await assert.rejects(app.invoke('book_open', {}), {
+    await assert.rejects(suite.app.invoke('book_delete'), { message: 'Command book_delete not found' })
+    await assert.rejects(suite.app.invoke('book_open', {}), {
       message: 'invalid args `path` for command `book_open`: command book_open missing required key path',
     })
-    assert.equal(await app.invoke('next_wip_number'), 1)
+    assert.equal(await suite.app.invoke('next_wip_number'), 1)
   })
 
   it('refuses shell calls outside the permission list and file URLs through the opener', async () => {
-    await assert.rejects(app.invoke('plugin:dialog|message', { message: 'hi' }), { message: 'dialog.message is not allowed' })
-    await assert.rejects(app.invoke('plugin:fs|read_file', { path: '/etc/passwd' }), { message: 'fs.read_file is not allowed' })
-    await assert.rejects(app.invoke('plugin:opener|open_url', { url: 'file:///etc/passwd' }), {
+    await assert.rejects(suite.app.invoke('plugin:dialog|message', { message: 'hi' }), { message: 'dialog.message is not allowed' })
+    await assert.rejects(suite.app.invoke('plugin:fs|read_file', { path: '/etc/passwd' }), { message: 'fs.read_file is not allowed' })
+    await assert.rejects(suite.app.invoke('plugin:opener|open_url', { url: 'file:///etc/passwd' }), {
       message: 'Not allowed to open url file:///etc/passwd',
     })
-    assert.equal(await app.invoke('plugin:app|version'), '0.6.0')
+    assert.equal(await suite.app.invoke('plugin:app|version'), '0.6.0')
   })
 
   it('forwards menu choices as the event "menu" with the item id', async () => {
-    await app.run(`window.__menuSeen = []
+    await suite.app.run(`window.__menuSeen = []
       await window.__VELLOQUINE__.listen('menu', (id) => window.__menuSeen.push(id))`)
     for (const id of ['save', 'new-notebook', 'send-feedback', 'look-forest']) {
-      await app.invoke('plugin:test|choose_menu', { id })
+      await suite.app.invoke('plugin:test|choose_menu', { id })
     }
     await sleep(300)
-    assert.deepEqual(await app.run('return window.__menuSeen'), ['save', 'new-notebook', 'send-feedback', 'look-forest'])
-    assert.deepEqual(await app.invoke('plugin:test|menu_labels'), ['_File', '_Notebook', '_Help'])
+    assert.deepEqual(await suite.app.run('return window.__menuSeen'), ['save', 'new-notebook', 'send-feedback', 'look-forest'])
+    assert.deepEqual(await suite.app.invoke('plugin:test|menu_labels'), ['_File', '_Notebook', '_Help'])
   })
 
   it('keeps the binder-style items in step with set_notebook_menu', async () => {
-    const state = () => app.invoke('plugin:test|menu_state')
+    const state = () => suite.app.invoke('plugin:test|menu_state')
     const all = (enabled, checkedId) =>
       Object.fromEntries(
         ['look-claret', 'look-forest', 'look-notebook', 'look-oxblood'].map((id) => [id, { enabled, checked: id === checkedId }]),
       )
-    await app.invoke('set_notebook_menu', { style: null })
+    await suite.app.invoke('set_notebook_menu', { style: null })
     assert.deepEqual(await state(), all(false, null))
-    await app.invoke('set_notebook_menu', { style: 'claret' })
+    await suite.app.invoke('set_notebook_menu', { style: 'claret' })
     assert.deepEqual(await state(), all(true, 'look-claret'))
-    await app.invoke('set_notebook_menu', { style: 'Claret' })
+    await suite.app.invoke('set_notebook_menu', { style: 'Claret' })
     assert.deepEqual(await state(), all(true, null))
-    await app.invoke('set_notebook_menu', {})
+    await suite.app.invoke('set_notebook_menu', {})
     assert.deepEqual(await state(), all(false, null))
   })
 
   it('saves the pending change on Exit before the window goes', async () => {
-    const target = join(home.home, 'Documents', 'Last')
-    await app.run(`const t = window.__velloquineTest
+    const target = join(suite.home.home, 'Documents', 'Last')
+    await suite.app.run(`const t = window.__velloquineTest
       if (!(await t.file.create(args[0], t.book))) throw new Error('create failed')`, target)
     await sleep(100)
     // The change is still waiting for its autosave when Exit is chosen.
-    await app.run(`const t = window.__velloquineTest; t.setBook({ ...t.book, author: 'Last words' })`)
-    await app.invoke('plugin:test|choose_menu', { id: 'exit' })
+    await suite.app.run(`const t = window.__velloquineTest; t.setBook({ ...t.book, author: 'Last words' })`)
+    await suite.app.invoke('plugin:test|choose_menu', { id: 'exit' })
     let gone = false
     for (let i = 0; i < 50 && !gone; i++) {
       await sleep(100)
-      gone = await app.run('return 1').then(() => false, () => true)
+      gone = await suite.app.run('return 1').then(() => false, () => true)
     }
     assert.ok(gone, 'the window stayed open')
     const path = `${target}.velloquine`
-    const [opened, check] = await invokeHeadless(home, [
+    const [opened, check] = await invokeHeadless(suite.home, [
       { cmd: 'book_open', args: { path, at: '2026-03-01T09:00:00.000Z' } },
       { cmd: 'book_history_check', args: { path } },
     ])

@@ -1,6 +1,6 @@
 // A view of the page's focus timer. Every clock on screen reads the same
 // store, so the top bar, the card and its slim form always agree.
-import { useId, useState, type ReactNode } from 'react'
+import { useId, useState } from 'react'
 
 import { fillTemplate } from '../book/model'
 import { uiStrings } from '../strings'
@@ -15,6 +15,7 @@ import {
   useFocusTimer,
   type TimerState,
 } from './timer'
+import { LineIcon } from '../widgets/icons'
 import './focusClock.css'
 
 const text = uiStrings.ui.focus
@@ -221,48 +222,28 @@ function OwnField(props: { which: 'focus' | 'break'; label: string; value: numbe
   )
 }
 
-function Icon({ children }: { children: ReactNode }) {
-  return (
-    <svg
-      className="focus-icon"
-      viewBox="0 0 24 24"
-      width="18"
-      height="18"
-      fill="none"
-      stroke="currentColor"
-      strokeWidth="2"
-      strokeLinecap="round"
-      strokeLinejoin="round"
-      aria-hidden="true"
-      focusable="false"
-    >
-      {children}
-    </svg>
-  )
-}
-
 function StartOverIcon() {
   return (
-    <Icon>
+    <LineIcon size={18} width={2} className="focus-icon">
       <path d="M4 12a8 8 0 1 0 2.34-5.66" />
       <path d="M6.34 2.34v4h4" />
-    </Icon>
+    </LineIcon>
   )
 }
 
 function PauseIcon() {
   return (
-    <Icon>
+    <LineIcon size={18} width={2} className="focus-icon">
       <path d="M9 5v14" />
       <path d="M15 5v14" />
-    </Icon>
+    </LineIcon>
   )
 }
 
 function StartIcon() {
   return (
-    <Icon>
+    <LineIcon size={18} width={2} className="focus-icon">
       <path d="M8 5l11 7-11 7z" />
-    </Icon>
+    </LineIcon>
   )
 }

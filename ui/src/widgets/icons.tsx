@@ -3,9 +3,20 @@ import type { ReactNode } from 'react'
 
 type IconProps = { size?: number }
 
-function LineIcon({ size, width, children }: { size: number; width: number; children: ReactNode }) {
+export function LineIcon({
+  size,
+  width,
+  className,
+  children,
+}: {
+  size: number
+  width: number
+  className?: string
+  children: ReactNode
+}) {
   return (
     <svg
+      className={className}
       width={size}
       height={size}
       viewBox="0 0 24 24"
