@@ -17,8 +17,13 @@ describe('the program window', () => {
     assert.equal(await suite.app.title(), 'VELLOQUINE')
     assert.deepEqual(await suite.app.run('return [window.innerWidth, window.innerHeight]'), [1280, 800])
     await suite.app.invoke('plugin:window|set_size', { size: { width: 900, height: 500 } })
-    await sleep(400)
-    const [width, height] = await suite.app.run('return [window.innerWidth, window.innerHeight]')
+    let width = 0
+    let height = 0
+    for (let i = 0; i < 20; i++) {
+      await sleep(100)
+      ;[width, height] = await suite.app.run('return [window.innerWidth, window.innerHeight]')
+      if (width < 1280 || height < 800) break
+    }
     assert.ok(width >= 1240 && height >= 780, `shrank to ${width} × ${height}`)
   })
 
