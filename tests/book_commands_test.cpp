@@ -256,6 +256,31 @@ TEST_F(BookCommands, ABadPictureRollsTheWholeSaveBack) {
   EXPECT_FALSE(fs::exists(missing));
 }
 
+TEST_F(BookCommands, PictureErrorsComeBeforeTheDatabaseOnADamagedBook) {
+  const std::string path = create("Damaged");
+  {
+    Db db = std::move(*open_book_connection(path));
+    ASSERT_TRUE(exec_batch(db.get(), "DROP TABLE images").ok());
+  }
+  const std::string before = testing::read_file(path);
+  const std::pair<const char*, const char*> cases[] = {
+      {"DATA:x", "picture isn't a data URL"},
+      {"data:x;base64,QR==", "Invalid last symbol 82, offset 1."},
+      {"data:x;base64,QUJD", "no such table: images"},
+  };
+  for (const auto& [url, text] : cases) {
+    EXPECT_EQ(save(path, {{"state", "{}"}, {"add_images", {{"p", url}}}, {"at", kLater}}).text, text) << url;
+    EXPECT_EQ(testing::read_file(path), before);
+  }
+}
+
+TEST_F(BookCommands, AStateWithAByteOrderMarkIsListedButNotShown) {
+  create("Marked", "\xEF\xBB\xBF{\"workingTitle\":\"T\"}");
+  EXPECT_EQ(call("recent_books", json::object()).text, "[]");
+  EXPECT_EQ(parse_recent_list(testing::read_file(recent_file()))->size(), 1u);
+  EXPECT_EQ(call("next_wip_number", json::object()).text, "2");
+}
+
 TEST_F(BookCommands, RemovedPictureBytesAreOverwritten) {
   const std::string path = create("Novel");
   const std::string marker(4000, 'Q');  // "QQQQ" decodes to bytes 0x41 0x04 0x10 repeating

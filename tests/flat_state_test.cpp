@@ -22,6 +22,7 @@ using Lines = std::vector<std::string>;
 TEST(FlatState, FlattensDocumentsToSortedLeaves) {
   EXPECT_EQ(flat("not json"), Lines{"=null"});
   EXPECT_EQ(flat("[1] x"), Lines{"=null"});
+  EXPECT_EQ(flat("\xEF\xBB\xBF{\"t\":\"x\"}"), Lines{"=null"}) << "a byte-order mark is no white space";
   EXPECT_EQ(flat(" \t\r\n\"only\" \n"), Lines{"=\"only\""});
   EXPECT_EQ(flat("[]"), Lines{});
   EXPECT_EQ(flat("{}"), Lines{});

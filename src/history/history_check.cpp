@@ -105,8 +105,9 @@ ordered_json write_history_check(const HistoryCheck& check) {
 
 WorkRecordEntry work_record_entry(std::string at, std::string kind, std::string path, std::string_view data) {
   WorkRecordEntry entry{std::move(at), std::move(kind), std::move(path), 0, 0, 0, std::nullopt};
-  const json parsed = json::parse(data, nullptr, /*allow_exceptions=*/false);
-  if (!parsed.is_object()) return entry;
+  const auto value = parse_json_limited(data, 128);
+  if (!value || !value->is_object()) return entry;
+  const json& parsed = *value;
   entry.added = integer_member(parsed, "added");
   entry.removed = integer_member(parsed, "removed");
   entry.characters = integer_member(parsed, "characters");

@@ -212,20 +212,23 @@ CommandResult book_save_command(AppHandle&, const std::string& path, const SaveR
     update->bind(1, request.state).bind(2, request.at);
     if (auto s = update->run(); !s) return s;
 
+    // Each data URL is checked before anything of it is stored.
     std::vector<StoredPicture> stored;
     stored.reserve(request.add_images.size());
-    if (!request.add_images.empty()) {
-      auto insert = Statement::prepare(
-          handle, "INSERT OR REPLACE INTO images (id, mime, bytes, created_at) VALUES (?1, ?2, ?3, ?4)");
-      if (!insert) return insert.failure();
-      for (const auto& [id, url] : request.add_images) {
-        auto picture = parse_data_url(url);
-        if (!picture) return picture.failure();
-        insert->reset();
-        insert->bind(1, id).bind(2, picture->mime).bind_blob(3, picture->bytes).bind(4, request.at);
-        if (auto s = insert->run(); !s) return s;
-        stored.emplace_back(id, std::move(picture->bytes));
+    std::optional<Statement> insert;
+    for (const auto& [id, url] : request.add_images) {
+      auto picture = parse_data_url(url);
+      if (!picture) return picture.failure();
+      if (!insert) {
+        auto prepared = Statement::prepare(
+            handle, "INSERT OR REPLACE INTO images (id, mime, bytes, created_at) VALUES (?1, ?2, ?3, ?4)");
+        if (!prepared) return prepared.failure();
+        insert.emplace(std::move(*prepared));
       }
+      insert->reset();
+      insert->bind(1, id).bind(2, picture->mime).bind_blob(3, picture->bytes).bind(4, request.at);
+      if (auto s = insert->run(); !s) return s;
+      stored.emplace_back(id, std::move(picture->bytes));
     }
 
     if (!request.remove_images.empty()) {

@@ -8,8 +8,9 @@
 
 namespace velloquine {
 
-// Parses one JSON value (white space around it allowed). None when the text
-// is not exactly one value or nests arrays and objects deeper than
+// Parses one JSON value (space, tab, line feed and carriage return around
+// it allowed). None when the text is not exactly one value (a leading
+// byte-order mark included) or nests arrays and objects deeper than
 // `max_depth`.
 std::optional<nlohmann::json> parse_json_limited(std::string_view text, int max_depth);
 
