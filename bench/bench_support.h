@@ -66,6 +66,17 @@ inline nlohmann::json with_one_note_changed(nlohmann::json book) {
   return book;
 }
 
+// A notebook of about `bytes` and the same with one note changed, as JSON texts.
+struct SavePair {
+  std::string before;
+  std::string after;
+};
+
+inline SavePair save_pair(std::size_t bytes) {
+  const nlohmann::json book = make_notebook(bytes);
+  return {book.dump(), with_one_note_changed(book).dump()};
+}
+
 // Prints the console report, then each listed ratio of two cases' real time.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:

@@ -33,25 +33,15 @@ fs::path scratch() {
   return dir;
 }
 
-struct Versions {
-  std::string a;
-  std::string b;
-};
-
-Versions versions(std::size_t bytes) {
-  const nlohmann::json book = make_notebook(bytes);
-  return {book.dump(), with_one_note_changed(book).dump()};
-}
-
 void BM_BookSave(benchmark::State& state) {
-  const Versions v = versions(static_cast<std::size_t>(state.range(0)));
+  const SavePair v = save_pair(static_cast<std::size_t>(state.range(0)));
   HeadlessPlatform platform;
   AppHandle app{platform};
-  const std::string path = *create_book_file((scratch() / ("save-" + std::to_string(state.range(0)))).string(), v.a, kAt, true);
+  const std::string path = *create_book_file((scratch() / ("save-" + std::to_string(state.range(0)))).string(), v.before, kAt, true);
   bool flip = false;
   for (auto _ : state) {
     SaveRequest request;
-    request.state = (flip = !flip) ? v.b : v.a;
+    request.state = (flip = !flip) ? v.after : v.before;
     request.changes = {"notes"};
     request.at = "2026-03-01T10:00:00.000Z";
     auto result = book_save_command(app, path, request);
@@ -60,15 +50,15 @@ void BM_BookSave(benchmark::State& state) {
 }
 
 void BM_BareStateTransaction(benchmark::State& state) {
-  const Versions v = versions(static_cast<std::size_t>(state.range(0)));
-  const std::string path = *create_book_file((scratch() / ("bare-" + std::to_string(state.range(0)))).string(), v.a, kAt, true);
+  const SavePair v = save_pair(static_cast<std::size_t>(state.range(0)));
+  const std::string path = *create_book_file((scratch() / ("bare-" + std::to_string(state.range(0)))).string(), v.before, kAt, true);
   bool flip = false;
   for (auto _ : state) {
     auto db = open_book_connection(path);
     const Status status = in_transaction(db->get(), [&]() -> Status {
       auto update = Statement::prepare(db->get(), "UPDATE book SET state = ?1 WHERE id = 1");
       if (!update) return update.failure();
-      update->bind(1, (flip = !flip) ? v.b : v.a);
+      update->bind(1, (flip = !flip) ? v.after : v.before);
       return update->run();
     });
     if (!status) state.SkipWithError(status.error().c_str());

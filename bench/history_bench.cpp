@@ -29,16 +29,6 @@ std::string scratch_file(const std::string& name) {
   return path.string();
 }
 
-struct SavePair {
-  std::string before;
-  std::string after;
-};
-
-SavePair save_pair(std::size_t bytes) {
-  const nlohmann::json book = make_notebook(bytes);
-  return {book.dump(), with_one_note_changed(book).dump()};
-}
-
 void BM_ParseTwoStates(benchmark::State& state) {
   const SavePair pair = save_pair(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {

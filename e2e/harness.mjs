@@ -140,7 +140,10 @@ export async function startProgram(home) {
   }
   const session = new Session(base, created.value.sessionId, driver)
   for (let i = 0; i < 100; i++) {
-    const ready = await session.run('return document.readyState === "complete" && !!window.__VELLOQUINE__')
+    // Loaded, bridged, and rendered far enough to hand out its test handle.
+    const ready = await session.run(
+      'return document.readyState === "complete" && !!window.__VELLOQUINE__ && !!window.__velloquineTest',
+    )
     if (ready) break
     await sleep(100)
   }

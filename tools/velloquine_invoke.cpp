@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kMaxPayloadDepth = 128;
 
-std::string error_line(const std::string& text) { return "{\"err\":" + velloquine::json_string_text(text) + "}"; }
+std::string error_line(const std::string& text) { return velloquine::answer_envelope({false, text}); }
 
 std::string answer(const std::string& line, velloquine::HeadlessPlatform& platform, velloquine::AppHandle& app) {
   using namespace velloquine;
@@ -32,7 +32,7 @@ std::string answer(const std::string& line, velloquine::HeadlessPlatform& platfo
   const auto cmd = request->find("cmd");
   if (cmd == request->end() || !cmd->is_string()) return error_line("the line has no \"cmd\" text");
   const std::string name = cmd->get<std::string>();
-  if (name == "__menu_state") return "{\"ok\":" + platform.menu_state() + "}";
+  if (name == "__menu_state") return answer_envelope({true, platform.menu_state()});
 
   CommandPayload payload;
   if (const auto raw = request->find("raw"); raw != request->end()) {
@@ -48,8 +48,7 @@ std::string answer(const std::string& line, velloquine::HeadlessPlatform& platfo
 
   const auto reply = run_command(name, payload, app);
   if (!reply) return error_line(command_not_found_text(name));
-  if (!reply->ok) return error_line(reply->text);
-  return "{\"ok\":" + reply->text + "}";
+  return answer_envelope(*reply);
 }
 
 }  // namespace

@@ -15,12 +15,7 @@ using nlohmann::json;
 using nlohmann::ordered_json;
 
 Outcome<bool> table_exists(sqlite3* db, const char* name) {
-  auto query = Statement::prepare(db, "SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE name = ?1)");
-  if (!query) return query.failure();
-  query->bind(1, std::string_view(name));
-  auto row = query->step();
-  if (!row) return row.failure();
-  return *row && query->column_int64(0) != 0;
+  return query_flag(db, "SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE name = ?1)", name);
 }
 
 // The stored head: none when meta has no such row.
@@ -44,12 +39,6 @@ std::int64_t integer_member(const json& data, const char* name) {
     return n <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? static_cast<std::int64_t>(n) : 0;
   }
   return 0;
-}
-
-// Opens an existing book for reading its history; never creates a file.
-Outcome<Db> open_existing_book(const std::string& path) {
-  if (auto present = require_existing_path(path); !present) return present.failure();
-  return open_book_connection(path);
 }
 
 }  // namespace

@@ -15,14 +15,6 @@ using nlohmann::json;
 constexpr std::chrono::milliseconds kDiffBudget{200};
 constexpr std::uint64_t kShortestPrintedText = 20;
 
-Outcome<bool> exists(sqlite3* db, const char* sql) {
-  auto query = Statement::prepare(db, sql);
-  if (!query) return query.failure();
-  auto row = query->step();
-  if (!row) return row.failure();
-  return *row && query->column_int64(0) != 0;
-}
-
 Status append_begin(HistoryWriter& writer, const char* reason) {
   return append_history_record(writer, history_kind::kBegin, "", json{{"reason", reason}});
 }
@@ -61,13 +53,7 @@ std::string_view history_day(std::string_view at) {
 }
 
 Outcome<bool> has_tally_for_day(sqlite3* db, std::string_view day) {
-  auto query =
-      Statement::prepare(db, "SELECT EXISTS(SELECT 1 FROM history WHERE kind = 'tally' AND substr(at, 1, 10) = ?1)");
-  if (!query) return query.failure();
-  query->bind(1, day);
-  auto row = query->step();
-  if (!row) return row.failure();
-  return *row && query->column_int64(0) != 0;
+  return query_flag(db, "SELECT EXISTS(SELECT 1 FROM history WHERE kind = 'tally' AND substr(at, 1, 10) = ?1)", day);
 }
 
 Status append_tally(HistoryWriter& writer, const FlatState& state) {
@@ -141,7 +127,7 @@ Status record_save_history(sqlite3* db, std::string_view old_state, std::string_
     if (auto s = append_history_record(*writer, history_kind::kPictureRemoved, id, json::object()); !s) return s;
   }
 
-  auto counting = exists(db, "SELECT EXISTS(SELECT 1 FROM history WHERE kind = 'pastes')");
+  auto counting = query_flag(db, "SELECT EXISTS(SELECT 1 FROM history WHERE kind = 'pastes')");
   if (!counting) return counting.failure();
   if (!*counting) {
     if (auto s = append_pastes_marker(*writer); !s) return s;

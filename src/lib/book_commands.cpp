@@ -71,8 +71,7 @@ void sync_folder_of(const std::string& path) {
 }  // namespace
 
 Outcome<OpenedBookFile> open_book_file(const std::string& path) {
-  if (auto present = require_existing_path(path); !present) return present.failure();
-  auto db = open_book_connection(path);
+  auto db = open_existing_book(path);
   if (!db) return db.failure();
   if (auto version = check_format_version(db->get()); !version) return version.failure();
 
@@ -198,8 +197,7 @@ CommandResult book_create_command(AppHandle& app, const std::string& path, const
 }
 
 CommandResult book_save_command(AppHandle&, const std::string& path, const SaveRequest& request) {
-  if (auto present = require_existing_path(path); !present) return present.failure();
-  auto db = open_book_connection(path);
+  auto db = open_existing_book(path);
   if (!db) return db.failure();
   sqlite3* handle = db->get();
 

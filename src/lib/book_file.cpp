@@ -62,6 +62,11 @@ Status require_existing_path(const std::string& path) {
   return done();
 }
 
+Outcome<Db> open_existing_book(const std::string& path) {
+  if (auto present = require_existing_path(path); !present) return present.failure();
+  return open_book_connection(path);
+}
+
 std::optional<long long> read_signed_decimal(std::string_view text) {
   std::string_view digits = text;
   bool negative = false;

@@ -26,6 +26,10 @@ Outcome<Db> open_book_connection(const std::string& path);
 // path's metadata; commands that must not create a file ask this first.
 Status require_existing_path(const std::string& path);
 
+// require_existing_path, then open_book_connection: for the commands that
+// work on a book and must never create one.
+Outcome<Db> open_existing_book(const std::string& path);
+
 // Whether this program may open the book: its `format_version` must read as
 // a signed 64-bit whole number of at most 2.
 Status check_format_version(sqlite3* db);

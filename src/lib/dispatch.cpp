@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "command_bodies.h"
+#include "json_text.h"
 
 namespace velloquine {
 namespace {
@@ -118,6 +119,10 @@ bool dispatch_command(CommandCall call) {
   if (!reply) return false;
   if (call.respond) call.respond(*reply);
   return true;
+}
+
+std::string answer_envelope(const CommandReply& reply) {
+  return reply.ok ? "{\"ok\":" + reply.text + "}" : "{\"err\":" + json_string_text(reply.text) + "}";
 }
 
 std::string command_not_found_text(std::string_view name) {

@@ -37,4 +37,8 @@ std::optional<CommandReply> run_command(std::string_view name, const CommandPayl
 
 std::string command_not_found_text(std::string_view name);
 
+// An answer as the page and the tools receive it: {"ok": RESULT} or
+// {"err": TEXT}.
+std::string answer_envelope(const CommandReply& reply);
+
 }  // namespace velloquine

@@ -15,6 +15,15 @@ Status exec_batch(sqlite3* db, const char* sql) {
   return fail(std::move(text));
 }
 
+Outcome<bool> query_flag(sqlite3* db, std::string_view sql, std::optional<std::string_view> text) {
+  auto query = Statement::prepare(db, sql);
+  if (!query) return query.failure();
+  if (text) query->bind(1, *text);
+  auto row = query->step();
+  if (!row) return row.failure();
+  return *row && query->column_int64(0) != 0;
+}
+
 Outcome<Statement> Statement::prepare(sqlite3* db, std::string_view sql) {
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,10 @@ Outcome<std::string> text_column(sqlite3_stmt* stmt, int index);
 Outcome<std::string_view> text_column_view(sqlite3_stmt* stmt, int index);
 Outcome<std::string_view> blob_column_view(sqlite3_stmt* stmt, int index);
 Outcome<std::int64_t> integer_column(sqlite3_stmt* stmt, int index);
+
+// The first column of the first row of a query such as "SELECT EXISTS(…)"
+// as a yes or no; `text` binds ?1 when given.
+Outcome<bool> query_flag(sqlite3* db, std::string_view sql, std::optional<std::string_view> text = std::nullopt);
 
 template <typename Work>
 Status in_transaction(sqlite3* db, Work&& work) {

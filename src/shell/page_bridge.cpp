@@ -22,7 +22,7 @@ struct PendingReply {
 };
 
 void send_reply(PendingReply pending, const CommandReply& answer) {
-  std::string text = answer.ok ? "{\"ok\":" + answer.text + "}" : "{\"err\":" + json_string_text(answer.text) + "}";
+  const std::string text = answer_envelope(answer);
   JSCValue* value = jsc_value_new_string(pending.context, text.c_str());
   webkit_script_message_reply_return_value(pending.reply, value);
   g_object_unref(value);
