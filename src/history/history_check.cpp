@@ -2,8 +2,6 @@
 
 #include <limits>
 
-#include "book_file.h"
-#include "command_bodies.h"
 #include "history_chain.h"
 #include "json_text.h"
 #include "sqlite_db.h"
@@ -13,22 +11,6 @@ namespace {
 
 using nlohmann::json;
 using nlohmann::ordered_json;
-
-Outcome<bool> table_exists(sqlite3* db, const char* name) {
-  return query_flag(db, "SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE name = ?1)", name);
-}
-
-// The stored head: none when meta has no such row.
-Outcome<std::optional<std::string>> read_history_head(sqlite3* db) {
-  auto query = Statement::prepare(db, "SELECT value FROM meta WHERE key = 'history_head'");
-  if (!query) return query.failure();
-  auto row = query->step();
-  if (!row) return row.failure();
-  if (!*row) return std::optional<std::string>{};
-  auto value = text_column(query->handle(), 0);
-  if (!value) return value.failure();
-  return std::optional<std::string>{std::move(*value)};
-}
 
 std::int64_t integer_member(const json& data, const char* name) {
   const auto found = data.find(name);
@@ -42,6 +24,21 @@ std::int64_t integer_member(const json& data, const char* name) {
 }
 
 }  // namespace
+
+Outcome<bool> table_exists(sqlite3* db, const char* name) {
+  return query_flag(db, "SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE name = ?1)", name);
+}
+
+Outcome<std::optional<std::string>> read_history_head(sqlite3* db) {
+  auto query = Statement::prepare(db, "SELECT value FROM meta WHERE key = 'history_head'");
+  if (!query) return query.failure();
+  auto row = query->step();
+  if (!row) return row.failure();
+  if (!*row) return std::optional<std::string>{};
+  auto value = text_column(query->handle(), 0);
+  if (!value) return value.failure();
+  return std::optional<std::string>{std::move(*value)};
+}
 
 Outcome<HistoryCheck> verify_history(sqlite3* db) {
   HistoryCheck check;
@@ -116,56 +113,6 @@ ordered_json write_work_record_entry(const WorkRecordEntry& entry) {
   out["characters"] = entry.characters;
   out["reason"] = entry.reason ? ordered_json(*entry.reason) : ordered_json(nullptr);
   return out;
-}
-
-CommandResult book_history_check_command(AppHandle&, const std::string& path) {
-  auto db = open_existing_book(path);
-  if (!db) return db.failure();
-  auto check = verify_history(db->get());
-  if (!check) return check.failure();
-  return compact_json(write_history_check(*check));
-}
-
-CommandResult book_work_record_command(AppHandle&, const std::string& path) {
-  auto db = open_existing_book(path);
-  if (!db) return db.failure();
-  auto check = verify_history(db->get());
-  if (!check) return check.failure();
-
-  ordered_json entries = ordered_json::array();
-  auto has_history = table_exists(db->get(), "history");
-  if (!has_history) return has_history.failure();
-  if (*has_history) {
-    auto rows = Statement::prepare(db->get(), "SELECT at, kind, path, data FROM history ORDER BY seq");
-    if (!rows) return rows.failure();
-    for (;;) {
-      auto row = rows->step();
-      if (!row) return row.failure();
-      if (!*row) break;
-      sqlite3_stmt* stmt = rows->handle();
-      Outcome<std::string> texts[4] = {text_column(stmt, 0), text_column(stmt, 1), text_column(stmt, 2),
-                                       text_column(stmt, 3)};
-      for (const auto& text : texts)
-        if (!text) return text.failure();
-      entries.push_back(write_work_record_entry(
-          work_record_entry(std::move(*texts[0]), std::move(*texts[1]), std::move(*texts[2]), *texts[3])));
-    }
-  }
-
-  ordered_json head = nullptr;
-  auto has_meta = table_exists(db->get(), "meta");
-  if (!has_meta) return has_meta.failure();
-  if (*has_meta) {
-    auto stored = read_history_head(db->get());
-    if (!stored) return stored.failure();
-    if (*stored) head = **stored;
-  }
-
-  ordered_json record = ordered_json::object();
-  record["check"] = write_history_check(*check);
-  record["entries"] = std::move(entries);
-  record["head"] = std::move(head);
-  return compact_json(record);
 }
 
 }  // namespace velloquine

@@ -30,6 +30,12 @@ struct WorkRecordEntry {
   std::optional<std::string> reason;
 };
 
+// Whether the book holds a table (or index) of that name.
+Outcome<bool> table_exists(sqlite3* db, const char* name);
+
+// The stored head: none when meta has no such row.
+Outcome<std::optional<std::string>> read_history_head(sqlite3* db);
+
 // Recomputes the chain from the first record to the last and compares the
 // last hash with history_head.
 Outcome<HistoryCheck> verify_history(sqlite3* db);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "book_connection.h"
 #include "outcome.h"
 #include "sqlite_db.h"
 
@@ -16,19 +17,6 @@ extern const char* const kBookSchema;
 
 inline constexpr const char* kNotABookText = "this isn't a VELLOQUINE book";
 inline constexpr const char* kNewerBookText = "this book was saved by a newer version of VELLOQUINE";
-
-// Opens the book file at `path` read-write (creating an empty database when
-// it is missing), waits up to 5,000 ms for other holders and sets the pragmas
-// every book connection works under.
-Outcome<Db> open_book_connection(const std::string& path);
-
-// Fails with "{path} doesn't exist" when the file system cannot read the
-// path's metadata; commands that must not create a file ask this first.
-Status require_existing_path(const std::string& path);
-
-// require_existing_path, then open_book_connection: for the commands that
-// work on a book and must never create one.
-Outcome<Db> open_existing_book(const std::string& path);
 
 // Whether this program may open the book: its `format_version` must read as
 // a signed 64-bit whole number of at most 2.
