@@ -81,7 +81,12 @@ export function createBookFileLink(host: LinkHost, commands = bookCommands) {
     for (const id of used) if (!savedIds.has(id) && book.images[id] !== undefined) add[id] = book.images[id]
     const remove = [...savedIds].filter((id) => !used.has(id))
     const changes = changedKeys(baseline, state)
-    if (changes.length === 0 && Object.keys(add).length === 0 && remove.length === 0) return
+    // Pictures to drop never make a save of their own. With the state as it
+    // was, a stored picture nothing uses is one the file already held unused
+    // when it was opened (dropping a card's picture changes its key), and
+    // opening a book must not write to it; the writer's next change takes
+    // such pictures out of the file.
+    if (changes.length === 0 && Object.keys(add).length === 0) return
     const pasted = pasteCounter.pending()
     const target = path
     try {

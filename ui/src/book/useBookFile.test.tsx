@@ -52,3 +52,42 @@ it('saves each new document value 800 ms later and saves before the window close
   const last = calls.slice(-2).map((call) => call.command)
   expect(last).toEqual(['book_save', 'plugin:window|destroy'])
 })
+
+it('opening a book with a picture nothing uses saves nothing; the first edit drops the picture', async () => {
+  const calls: Call[] = []
+  window.__VELLOQUINE__ = {
+    invoke: async (command: string, args?: unknown) => {
+      calls.push({ command, args: args as Record<string, unknown> })
+      if (command === 'book_open')
+        return {
+          state: JSON.stringify({ ...newBook(4), cast: [{ id: 'c1', name: 'Ann', image: 'used' }] }),
+          images: { used: 'data:image/webp;base64,AAAA', loose: 'data:image/webp;base64,BBBB' },
+        }
+      return null
+    },
+    listen: async () => () => {},
+  }
+  const saves = () => calls.filter((call) => call.command === 'book_save')
+  let book = newBook(1)
+  const { result, rerender } = renderHook(({ current }) => useBookFile(current, (next) => (book = next)), {
+    initialProps: { current: book },
+  })
+  await act(() => result.current.openPath('/books/Old.velloquine').then(() => undefined))
+  rerender({ current: book })
+  expect(result.current.path).toBe('/books/Old.velloquine')
+  await act(() => vi.advanceTimersByTimeAsync(2000))
+  await act(() => result.current.flush())
+  expect(saves()).toEqual([])
+
+  book = { ...book, author: 'Ann Lee' }
+  rerender({ current: book })
+  await act(() => vi.advanceTimersByTimeAsync(800))
+  expect(saves()).toHaveLength(1)
+  const request = saves()[0].args.request as Record<string, unknown>
+  expect(request).toMatchObject({ changes: ['author'], add_images: {}, remove_images: ['loose'] })
+
+  book = { ...book, author: 'Ann M. Lee' }
+  rerender({ current: book })
+  await act(() => vi.advanceTimersByTimeAsync(800))
+  expect((saves()[1].args.request as Record<string, unknown>).remove_images).toEqual([])
+})
