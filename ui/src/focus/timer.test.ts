@@ -49,6 +49,9 @@ describe('focus timer', () => {
       ['""', { mode: 'standard', ownFocus: 20, ownBreak: 0 }],
       ['not json', { mode: 'standard', ownFocus: 20, ownBreak: 0 }],
       ['[1]', { mode: 'standard', ownFocus: 20, ownBreak: 0 }],
+      // Present but not a number: the least value, not the default.
+      ['{"mode":"own","ownFocus":null,"ownBreak":null}', { mode: 'own', ownFocus: 1, ownBreak: 0 }],
+      ['{"ownFocus":{},"ownBreak":"x"}', { mode: 'standard', ownFocus: 1, ownBreak: 0 }],
     ]
     for (const [stored, expected] of cases) {
       if (stored === null) localStorage.removeItem(focusStorageKey)

@@ -61,10 +61,14 @@ export function loadFocusSettings(): FocusSettings {
   if (!stored) return { ...defaults }
   const record = (typeof stored === 'object' ? stored : {}) as Record<string, unknown>
   const mode = focusModes.includes(record.mode as FocusMode) ? (record.mode as FocusMode) : 'standard'
+  // Only a missing length takes the default; any stored value, null
+  // included, goes through the clamp.
+  const given = (key: string, fallback: number) =>
+    Object.prototype.hasOwnProperty.call(record, key) ? record[key] : fallback
   return {
     mode,
-    ownFocus: clampMinutes(record.ownFocus ?? 20, maxOwnFocus, 1),
-    ownBreak: clampMinutes(record.ownBreak ?? 0, maxOwnBreak, 0),
+    ownFocus: clampMinutes(given('ownFocus', 20), maxOwnFocus, 1),
+    ownBreak: clampMinutes(given('ownBreak', 0), maxOwnBreak, 0),
   }
 }
 
