@@ -15,5 +15,8 @@ export default defineConfig({
   },
   test: {
     include: ['src/**/*.test.ts', 'src/**/*.test.tsx'],
+    // Vitest blanks style sheets, their ?raw text included, unless told to
+    // keep them; the widget tests read this one's rules.
+    css: { include: [/styles\/widgets\.css/] },
   },
 })

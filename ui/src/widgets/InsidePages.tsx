@@ -74,7 +74,7 @@ export function InsidePages({ page, onTab, builtPages, left, right, sheet, back,
                     if (built && !current) onTab(number)
                   }}
                 >
-                  {name}
+                  <span className="inside-tab-label">{name}</span>
                 </button>
               )
             })}

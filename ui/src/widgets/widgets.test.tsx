@@ -8,6 +8,7 @@ import { FeedbackDialog } from './FeedbackDialog'
 import { GrowingTextarea } from './GrowingTextarea'
 import { InsidePages } from './InsidePages'
 import { Notice } from './Notice'
+import widgetsCss from '../styles/widgets.css?raw'
 
 afterEach(cleanup)
 
@@ -77,6 +78,31 @@ it('leaves tabs that are not built alone', () => {
   expect(onTab).not.toHaveBeenCalled()
   fireEvent.click(tabs[1])
   expect(onTab).toHaveBeenCalledWith(2)
+})
+
+it('turns each tab label on an element inside the button, the current one underlined', () => {
+  // The web engine ignores a writing mode on a button itself.
+  const sheet = document.createElement('style')
+  sheet.textContent = widgetsCss
+  document.head.append(sheet)
+  try {
+    render(<InsidePages page={2} onTab={() => {}} builtPages={[1, 2]} left={<p>L</p>} right={<p>R</p>} />)
+    const tabs = screen.getAllByRole('button').filter((b) => b.className.includes('inside-tab'))
+    const turned = tabs.map((tab) =>
+      [...tab.querySelectorAll('*')].filter((element) => getComputedStyle(element).writingMode === 'vertical-rl'),
+    )
+    expect(turned.map((elements) => elements.map((element) => element.textContent))).toEqual([
+      ['STORY'],
+      ['CAST'],
+      ['WORLD'],
+      ['MOOD'],
+      ['NOTES'],
+    ])
+    const underlined = turned.map(([label]) => getComputedStyle(label).textDecorationLine || getComputedStyle(label).textDecoration)
+    expect(underlined.map((line) => line.includes('underline'))).toEqual([false, true, false, false, false])
+  } finally {
+    sheet.remove()
+  }
 })
 
 describe('CardMenu', () => {
