@@ -21,7 +21,7 @@ TEST(Base64, DecodesStrictlyWithTheExpectedTexts) {
       {"+/+/", "\xfb\xff\xbf", false},
       {"QUI", "Invalid padding", true},
       {"QQ", "Invalid padding", true},
-      {"QUI==", "Invalid symbol 61, offset 3.", true},
+      {"QUI==", "Invalid symbol 61, offset 4.", true},
       {"QUJDR", "Invalid input length: 5", true},
       {"Q", "Invalid input length: 1", true},
       {"QU JD", "Invalid symbol 32, offset 2.", true},
@@ -39,8 +39,13 @@ TEST(Base64, DecodesStrictlyWithTheExpectedTexts) {
       {"QUJ=QUJD", "Invalid symbol 61, offset 3.", true},
       {"QUJD=", "Invalid symbol 61, offset 4.", true},
       {"QUJD====", "Invalid symbol 61, offset 4.", true},
-      // A text one longer than whole groups names a refused last byte first ...
+      // A text one longer than whole groups names a refused last byte first,
+      // and a lone "=" there pads nothing, so it is refused too ...
       {"Q JD\n", "Invalid symbol 10, offset 4.", true},
+      {"Q=JD=", "Invalid symbol 61, offset 4.", true},
+      {"QQ===", "Invalid symbol 61, offset 4.", true},
+      {"Q=JDQUJD=", "Invalid symbol 61, offset 8.", true},
+      {"=", "Invalid symbol 61, offset 0.", true},
       // ... but scans from the start when the last byte is a symbol.
       {"Q JDR", "Invalid symbol 32, offset 1.", true},
       {"QUJD\xc3\xa9", "Invalid symbol 195, offset 4.", true},

@@ -34,10 +34,11 @@ Outcome<std::string> decode_base64_strict(std::string_view text) {
   const std::size_t remainder = length % 4;
 
   // A stray last byte (a line break, typically) is the likeliest fault in a
-  // text of such a length, so it is named before anything else.
+  // text of such a length, so it is named before anything else. A "=" there
+  // would stand alone in its group, where it pads nothing: refused as well.
   if (remainder == 1) {
     const unsigned char last = byte_at(text, length - 1);
-    if (last != kPad && kDecode[last] == kInvalid) return invalid_symbol(length - 1, last);
+    if (kDecode[last] == kInvalid) return invalid_symbol(length - 1, last);
   }
 
   // Whole groups before the last one may hold symbols only; the last group
