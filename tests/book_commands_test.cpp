@@ -274,11 +274,25 @@ TEST_F(BookCommands, PictureErrorsComeBeforeTheDatabaseOnADamagedBook) {
   }
 }
 
-TEST_F(BookCommands, AStateWithAByteOrderMarkIsListedButNotShown) {
-  create("Marked", "\xEF\xBB\xBF{\"workingTitle\":\"T\"}");
-  EXPECT_EQ(call("recent_books", json::object()).text, "[]");
-  EXPECT_EQ(parse_recent_list(testing::read_file(recent_file()))->size(), 1u);
-  EXPECT_EQ(call("next_wip_number", json::object()).text, "2");
+TEST_F(BookCommands, AStateThatIsNotJsonIsListedButNotShown) {
+  using namespace std::string_literals;
+  const std::pair<const char*, std::string> states[] = {
+      {"Marked", "\xEF\xBB\xBF{\"workingTitle\":\"T\"}"s},
+      {"NulJunk", "{\"workingTitle\":\"T\"}\0junk"s},
+      {"NulEnd", "{\"workingTitle\":\"T\"}\0"s},
+  };
+  for (const auto& [name, state] : states) {
+    SCOPED_TRACE(name);
+    fs::remove(recent_file());
+    const std::string path = create(name, state);
+    EXPECT_EQ(json::parse(call("book_open", {{"path", path}, {"at", kAt}}).text)["state"], state);
+    EXPECT_EQ(call("recent_books", json::object()).text, "[]");
+    const auto entries = parse_recent_list(testing::read_file(recent_file()));
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->size(), 1u) << "the file is there, so its entry stays";
+    EXPECT_EQ(entries->front().path, path);
+    EXPECT_EQ(call("next_wip_number", json::object()).text, "2");
+  }
 }
 
 TEST_F(BookCommands, RemovedPictureBytesAreOverwritten) {

@@ -23,10 +23,12 @@ bool nests_deeper_than(std::string_view text, int max_depth) {
   return false;
 }
 
+bool json_reader_would_misread(std::string_view text) {
+  return text.substr(0, 3) == "\xEF\xBB\xBF" || text.find('\0') != std::string_view::npos;
+}
+
 std::optional<nlohmann::json> parse_json_limited(std::string_view text, int max_depth) {
-  // The JSON reader would skip a leading byte-order mark; it is no white
-  // space, so such a text is not one JSON value.
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
+  if (json_reader_would_misread(text)) return std::nullopt;
   if (nests_deeper_than(text, max_depth)) return std::nullopt;
   nlohmann::json value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return std::nullopt;

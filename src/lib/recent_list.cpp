@@ -146,7 +146,7 @@ class RecentListReader : public nlohmann::json_sax<nlohmann::json> {
 }  // namespace
 
 std::optional<std::vector<RecentEntry>> parse_recent_list(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;  // the reader would skip it
+  if (json_reader_would_misread(text)) return std::nullopt;
   RecentListReader reader;
   if (!nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json, /*strict=*/true)) {
     return std::nullopt;
