@@ -64,18 +64,23 @@ def leather_grain():
 
 
 def band_grain():
+    """The knit of the elastic band as shade only: black at low opacity, so
+    the band keeps the colour of its variable in every style (a light grain
+    would lift a dark band above the leather it lies on)."""
     w, h = 56, 216
+    x = np.arange(w)[None, :]
+    y = np.arange(h)[:, None]
+    ribs = 7
+    across = x / w * ribs
+    groove = (np.cos(across * 2 * math.pi) * 0.5 + 0.5) ** 3  # where two ribs meet
+    rib = np.floor(across + 0.5)
+    stitch = (np.sin((y + rib * 2) / 2.0 * math.pi) * 0.5 + 0.5) ** 2  # knit rows, staggered rib by rib
+    noise = rng.uniform(0, 1, (h, w))
+    shade = 0.12 * groove + 0.05 * stitch + 0.03 * noise
+    fleck = rng.uniform(0, 1, (h, w)) > 0.96
+    shade = np.where(fleck, shade + 0.08, shade)
     rgba = np.zeros((h, w, 4), dtype=np.uint8)
-    rows = np.arange(h)[:, None]
-    weave = (np.sin(rows / 2.0 * math.pi) * 0.5 + 0.5) * 0.6
-    ribs = (np.sin(np.arange(w)[None, :] / w * math.pi * 7) * 0.5 + 0.5) * 0.25
-    noise = rng.uniform(0, 0.25, (h, w))
-    light = np.clip(weave + ribs + noise, 0, 1)
-    rgba[:, :, 0:3] = 255
-    rgba[:, :, 3] = (light * 90).astype(np.uint8)
-    dark = rng.uniform(0, 1, (h, w)) > 0.93
-    rgba[dark, 0:3] = 0
-    rgba[dark, 3] = 70
+    rgba[:, :, 3] = np.round(np.clip(shade, 0, 1) * 255).astype(np.uint8)
     Image.fromarray(rgba, "RGBA").save(os.path.join(ASSETS, "band-grain.png"), optimize=True)
 
 

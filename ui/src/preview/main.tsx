@@ -27,6 +27,9 @@ function StyleBlock({ style, name }: { style: string; name: string }) {
           <div className="preview-fixed-box">
             <Notice message={uiStrings.ui.files.saved} kind="info" onDismiss={() => {}} />
           </div>
+          <div className="preview-leather binder-material">
+            <div className="preview-band binder-band" />
+          </div>
           <div className="preview-menu paper">
             <div className="card-menu preview-card-menu">
               <button type="button" className="card-menu-button" aria-expanded="true">
