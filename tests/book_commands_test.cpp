@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "book_file.h"
 #include "dispatch.h"
@@ -366,6 +367,79 @@ TEST_F(BookCommands, MalformedListsReadAsEmpty) {
   EXPECT_EQ(parse_recent_list(testing::read_file(recent_file()))->size(), 1u);
   EXPECT_EQ(recent_list_text({{"C:\\Books\\a \"b\"", "T"}}),
             "[\n  {\n    \"path\": \"C:\\\\Books\\\\a \\\"b\\\"\",\n    \"openedAt\": \"T\"\n  }\n]");
+}
+
+// Every name below the folder, with a fingerprint of each file's bytes.
+std::map<std::string, std::string> folder_contents(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    contents[entry.path().string()] =
+        entry.is_regular_file() ? sha256_hex(testing::read_file(entry.path().string())) : "<folder>";
+  }
+  return contents;
+}
+
+TEST_F(BookCommands, APathHoldingANulTouchesNoFile) {
+  using namespace std::string_literals;
+  const std::string novel = create("Novel");
+  const std::string cut = novel + "\0x"s;  // the system would read it as `novel`
+  const std::string book_nul = "nul byte found in provided data at position: " + std::to_string(novel.size());
+  const std::string home = dir_.file("home");
+  fs::create_directories(home + "/.config");
+  testing::write_file(home + "/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\0x\"\n"s);
+  testing::write_file(books_ + "/Record.pdf", "an older record");
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+
+  struct Case {
+    const char* command;
+    json args;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"book_create", {{"path", cut}, {"state", "{}"}, {"at", kLater}, {"replace", true}}, book_nul},
+      {"book_create", {{"path", cut}, {"state", "{}"}, {"at", kLater}, {"replace", false}}, book_nul},
+      {"book_create", {{"path", books_ + "/Novel\0x"s}, {"state", "{}"}, {"at", kLater}, {"replace", true}},
+       "nul byte found in provided data at position: " + std::to_string(books_.size() + 6)},
+      {"book_open", {{"path", cut}, {"at", kLater}}, cut + " doesn't exist"},
+      {"book_save", {{"path", cut}, {"request", {{"state", "{}"}, {"at", kLater}}}}, cut + " doesn't exist"},
+      {"book_history_check", {{"path", cut}}, cut + " doesn't exist"},
+      {"book_work_record", {{"path", cut}}, cut + " doesn't exist"},
+      {"save_pdf", {{"path", books_ + "/Record.pdf\0.pdf"s}, {"base64", "QUJD"}},
+       "file name contained an unexpected NUL byte"},
+      {"default_books_dir", json::object(), "file name contained an unexpected NUL byte"},
+  };
+  const std::string pristine = testing::read_file(novel);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
+    testing::write_file(novel, pristine);  // whatever an earlier row did to it
+    const auto books_before = folder_contents(books_);
+    const auto home_before = folder_contents(home);
+    const std::string list_before = testing::read_file(recent_file());
+    const CommandReply reply = call(c.command, c.args);
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.text, c.text);
+    EXPECT_EQ(folder_contents(books_), books_before);
+    EXPECT_EQ(folder_contents(home), home_before);
+    EXPECT_EQ(testing::read_file(recent_file()), list_before);
+  }
+  unsetenv("HOME");
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(call("book_history_check", {{"path", novel}}).text, R"({"entries":3,"intact":true,"broken_at":null})");
+
+  // A listed path holding a NUL is neither that book nor a file that is not
+  // found: it stays listed and is not shown.
+  const std::string gone = books_ + "/gone.velloquine\0x"s;
+  ASSERT_TRUE(save_recent_entries(platform_, {{cut, "T1"}, {gone, "T2"}, {novel, "T3"}, {books_ + "/gone.velloquine", "T4"}}).ok());
+  const CommandReply books = call("recent_books", json::object());
+  ASSERT_TRUE(books.ok) << books.text;
+  EXPECT_EQ(books.text, R"([{"path":")" + novel + R"(","openedAt":"T3","title":"Salt","author":"Ann"}])");
+  const auto kept = parse_recent_list(testing::read_file(recent_file()));
+  ASSERT_TRUE(kept.has_value());
+  ASSERT_EQ(kept->size(), 3u);
+  EXPECT_EQ((*kept)[0].path, cut);
+  EXPECT_EQ((*kept)[1].path, gone);
+  EXPECT_EQ((*kept)[2].path, novel);
 }
 
 TEST_F(BookCommands, UnusableApplicationDataFolder) {

@@ -2,12 +2,18 @@
 
 #include <sys/stat.h>
 
+#include "os_error.h"
+
 namespace velloquine {
 
+Status refuse_nul_in_book_path(const std::string& path) {
+  const std::size_t nul = path.find('\0');
+  if (nul != std::string::npos) return fail("nul byte found in provided data at position: " + std::to_string(nul));
+  return done();
+}
+
 Outcome<Db> open_book_connection(const std::string& path) {
-  if (path.find('\0') != std::string::npos) {
-    return fail("nul byte found in provided data at position: " + std::to_string(path.find('\0')));
-  }
+  if (auto clean = refuse_nul_in_book_path(path); !clean) return clean.failure();
   constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
                         SQLITE_OPEN_EXRESCODE;
   sqlite3* raw = nullptr;
@@ -29,7 +35,7 @@ Outcome<Db> open_book_connection(const std::string& path) {
 
 Status require_existing_path(const std::string& path) {
   struct stat info {};
-  if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &info) != 0) return fail(path + " doesn't exist");
+  if (holds_nul(path) || ::stat(path.c_str(), &info) != 0) return fail(path + " doesn't exist");
   return done();
 }
 

@@ -9,6 +9,12 @@
 
 namespace velloquine {
 
+// Fails with "nul byte found in provided data at position: {n}" when the
+// book path holds a NUL, {n} being the first one's byte offset. The system
+// would read such a path cut short, so it must come before any file
+// operation on a path that require_existing_path has not refused already.
+Status refuse_nul_in_book_path(const std::string& path);
+
 // Opens the book file at `path` read-write (creating an empty database when
 // it is missing), waits up to 5,000 ms for other holders and sets the pragmas.
 // A path holding a NUL is refused before SQLite sees it.

@@ -25,6 +25,7 @@ std::string parent_of(const std::string& path) {
 }  // namespace
 
 Status make_folders(const std::string& path) {
+  if (holds_nul(path)) return fail(kNulInFileNameText);
   if (path.empty()) return done();
   if (::mkdir(path.c_str(), 0777) == 0) return done();
   int error = errno;

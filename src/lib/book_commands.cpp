@@ -120,8 +120,11 @@ std::string temporary_book_path(const std::string& final_path) {
 Outcome<std::string> create_book_file(const std::string& path, const std::string& state, const std::string& at,
                                       bool replace) {
   const std::string final_path = final_book_path(path);
+  // Before anything is looked at or removed: the system would see the path
+  // cut at the NUL, and the "temporary" file could be another book.
+  if (auto clean = refuse_nul_in_book_path(final_path); !clean) return clean.failure();
   struct stat info {};
-  if (!replace && final_path.find('\0') == std::string::npos && ::stat(final_path.c_str(), &info) == 0) {
+  if (!replace && ::stat(final_path.c_str(), &info) == 0) {
     return fail(final_path + " already exists");
   }
   const std::string temporary = temporary_book_path(final_path);

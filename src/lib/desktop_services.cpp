@@ -98,7 +98,7 @@ CommandResult save_pdf_command(AppHandle& app, const std::string& path, const st
   if (!ends_with_pdf(path)) return fail("Only PDFs can be saved here.");
   auto bytes = decode_base64_strict(base64);
   if (!bytes) return bytes.failure();
-  if (path.find('\0') != std::string::npos) return fail("file name contained an unexpected NUL byte");
+  if (holds_nul(path)) return fail(kNulInFileNameText);
   if (auto written = write_whole_file(path, *bytes); !written) return written.failure();
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return fail(os_error_text(errno));

@@ -23,7 +23,14 @@ constexpr const char* kOlderIdentifiers[] = {"com.gristane.velloquine", "com.pel
 
 bool metadata_readable(const std::string& path) {
   struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
+  return !holds_nul(path) && ::stat(path.c_str(), &info) == 0;
+}
+
+// Whether the file system says that nothing is at `path`. A path it cannot
+// even take (one holding a NUL) is not such a case.
+bool not_found(const std::string& path) {
+  struct stat info {};
+  return !holds_nul(path) && ::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 // Reads the list element by element so that a repeated or missing key, a
@@ -244,8 +251,7 @@ CommandResult recent_books_command(AppHandle& app) {
       kept.push_back(std::move(entry));
       continue;
     }
-    struct stat info {};
-    if (::stat(entry.path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) continue;
+    if (not_found(entry.path)) continue;
     kept.push_back(std::move(entry));
   }
   result += ']';
