@@ -6,6 +6,7 @@ import './preview.css'
 import { createRoot } from 'react-dom/client'
 
 import { uiStrings } from '../strings'
+import { FeedbackDialog } from '../widgets/FeedbackDialog'
 import { DotsIcon } from '../widgets/icons'
 import { InsidePages } from '../widgets/InsidePages'
 import { Notice } from '../widgets/Notice'
@@ -52,6 +53,11 @@ function StyleBlock({ style, name }: { style: string; name: string }) {
                 </div>
               </div>
             </div>
+          </div>
+        </div>
+        <div className="preview-row">
+          <div className="preview-dialog-box">
+            <FeedbackDialog onClose={() => {}} />
           </div>
         </div>
         <div className="preview-binder">
