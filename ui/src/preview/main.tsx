@@ -21,13 +21,15 @@ function StyleBlock({ style, name }: { style: string; name: string }) {
       <h2 className="preview-name">{name}</h2>
       <PlacesContext.Provider value={places}>
         <TopBar status="WIP No. 03 · The Salt Letters" actions={<FocusButton />} />
-        <div className="preview-row">
+        <div className="preview-notices">
           <div className="preview-fixed-box">
             <Notice message="Couldn't save: No space left on device (os error 28)" onDismiss={() => {}} />
           </div>
           <div className="preview-fixed-box">
             <Notice message={uiStrings.ui.files.saved} kind="info" onDismiss={() => {}} />
           </div>
+        </div>
+        <div className="preview-row">
           <div className="preview-leather binder-material">
             <div className="preview-band binder-band" />
           </div>
@@ -54,8 +56,6 @@ function StyleBlock({ style, name }: { style: string; name: string }) {
               </div>
             </div>
           </div>
-        </div>
-        <div className="preview-row">
           <div className="preview-dialog-box">
             <FeedbackDialog onClose={() => {}} />
           </div>
