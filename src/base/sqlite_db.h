@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "outcome.h"
 
@@ -32,6 +33,13 @@ Status exec_batch(sqlite3* db, const char* sql);
 // rollback is ignored) and the first error's text is returned.
 template <typename Work>
 Status in_transaction(sqlite3* db, Work&& work);
+
+// The same for work that writes, begun with "BEGIN IMMEDIATE": the write lock
+// is taken at the start, so another holder is waited for up to the busy
+// timeout. (A deferred transaction that has read gives up at once when it
+// cannot become the writer: SQLite calls no busy handler there.)
+template <typename Work>
+Status in_write_transaction(sqlite3* db, Work&& work);
 
 class Statement {
  public:
@@ -76,13 +84,25 @@ Outcome<std::int64_t> integer_column(sqlite3_stmt* stmt, int index);
 // as a yes or no; `text` binds ?1 when given.
 Outcome<bool> query_flag(sqlite3* db, std::string_view sql, std::optional<std::string_view> text = std::nullopt);
 
+namespace detail {
 template <typename Work>
-Status in_transaction(sqlite3* db, Work&& work) {
-  if (auto begun = exec_batch(db, "BEGIN DEFERRED"); !begun) return begun;
+Status run_transaction(sqlite3* db, const char* begin, Work&& work) {
+  if (auto begun = exec_batch(db, begin); !begun) return begun;
   Status outcome = work();
   if (outcome) outcome = exec_batch(db, "COMMIT");
   if (!outcome && sqlite3_get_autocommit(db) == 0) (void)exec_batch(db, "ROLLBACK");
   return outcome;
+}
+}  // namespace detail
+
+template <typename Work>
+Status in_transaction(sqlite3* db, Work&& work) {
+  return detail::run_transaction(db, "BEGIN DEFERRED", std::forward<Work>(work));
+}
+
+template <typename Work>
+Status in_write_transaction(sqlite3* db, Work&& work) {
+  return detail::run_transaction(db, "BEGIN IMMEDIATE", std::forward<Work>(work));
 }
 
 }  // namespace velloquine

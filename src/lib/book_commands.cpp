@@ -136,7 +136,7 @@ Outcome<std::string> create_book_file(const std::string& path, const std::string
       remove_quietly(temporary);
       return db.failure();
     }
-    const Status built = in_transaction(db->get(), [&]() -> Status {
+    const Status built = in_write_transaction(db->get(), [&]() -> Status {
       if (auto s = exec_batch(db->get(), kBookSchema); !s) return s;
       auto meta = Statement::prepare(db->get(),
                                      "INSERT INTO meta (key, value) VALUES ('format_version', ?1), ('app_version', ?2), "
@@ -204,7 +204,7 @@ CommandResult book_save_command(AppHandle&, const std::string& path, const SaveR
   if (!db) return db.failure();
   sqlite3* handle = db->get();
 
-  const Status saved = in_transaction(handle, [&]() -> Status {
+  const Status saved = in_write_transaction(handle, [&]() -> Status {
     auto old_state = read_book_state(handle);
     if (!old_state) return old_state.failure();
 
