@@ -73,6 +73,11 @@ if(BUILD_TESTING)
   add_test(NAME ui COMMAND ${NPM} test --silent -- --passWithNoTests WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/ui)
   add_test(NAME e2e COMMAND ${NODE} --test ${CMAKE_SOURCE_DIR}/e2e/)
   set_tests_properties(e2e PROPERTIES TIMEOUT 900 ENVIRONMENT "VELLOQUINE_BUILD=${CMAKE_BINARY_DIR};DISPLAY=")
+  # The same suite with the web view in its default drawing mode, as the
+  # program runs: accelerated compositing.
+  add_test(NAME e2e-compositing COMMAND ${NODE} --test ${CMAKE_SOURCE_DIR}/e2e/)
+  set_tests_properties(e2e-compositing PROPERTIES TIMEOUT 900
+                       ENVIRONMENT "VELLOQUINE_BUILD=${CMAKE_BINARY_DIR};DISPLAY=;VELLOQUINE_E2E_COMPOSITING=on")
 endif()
 
 # Start-up benchmark: the program and a minimal web view window, each

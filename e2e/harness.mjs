@@ -40,12 +40,17 @@ async function display() {
   return xvfb.name
 }
 
+// Whether the web view draws with accelerated compositing, as the program
+// does by default: on when VELLOQUINE_E2E_COMPOSITING is "on", else off.
+export const compositingByDefault = process.env.VELLOQUINE_E2E_COMPOSITING === 'on'
+
 // A fresh home for one suite: HOME, the XDG folders and the books folder.
-export function makeHome() {
+export function makeHome({ compositing = compositingByDefault } = {}) {
   const home = mkdtempSync(join(tmpdir(), 'velloquine-e2e-'))
   for (const folder of ['config', 'data', 'cache', 'Documents']) mkdirSync(join(home, folder), { recursive: true })
   return {
     home,
+    compositing,
     env: {
       HOME: home,
       XDG_CONFIG_HOME: join(home, 'config'),
@@ -54,7 +59,7 @@ export function makeHome() {
       GSETTINGS_BACKEND: 'memory',
       NO_AT_BRIDGE: '1',
       GTK_A11Y: 'none',
-      WEBKIT_DISABLE_COMPOSITING_MODE: '1',
+      ...(compositing ? {} : { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }),
     },
     remove: () => rmSync(home, { recursive: true, force: true }),
   }
@@ -118,6 +123,7 @@ export class PageError extends Error {}
 export async function startProgram(home) {
   const port = await freePort()
   const env = { ...process.env, ...home.env, DISPLAY: await display() }
+  if (home.compositing) delete env.WEBKIT_DISABLE_COMPOSITING_MODE
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'inherit'] })
   const base = `http://127.0.0.1:${port}`
   for (let i = 0; i < 100; i++) {
@@ -164,10 +170,10 @@ export function invokeHeadless(home, calls) {
 
 // One program for a whole suite, in a home of its own: the returned object
 // holds `home` and `app` once the suite's tests run.
-export function programForSuite() {
+export function programForSuite(options) {
   const suite = { home: null, app: null }
   before(async () => {
-    suite.home = makeHome()
+    suite.home = makeHome(options)
     suite.app = await startProgram(suite.home)
   })
   after(async () => {

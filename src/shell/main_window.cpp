@@ -121,6 +121,32 @@ void set_window_icon(GtkWindow* window) {
   g_list_free_full(icons, g_object_unref);
 }
 
+// With accelerated compositing, WebKitGTK hands the page's frames to the
+// GTK 3 view as pictures stored bottom row first (in shared memory, or
+// mapped from the graphics device), and draws one by flipping the drawing
+// upside down around the view's middle — the clip rectangle it then fills is
+// flipped with it. A redraw of the whole view is its own mirror image and
+// comes out right (every frame of the page asks for one), but a redraw of
+// part of it (the area a menu, a dialog or another window uncovered, which
+// the X server asks for without a compositing window manager) fills the
+// mirrored area, outside what GTK lets it paint, and leaves the uncovered
+// area blank. So every redraw that touches the view takes in all of it.
+void redraw_whole_view(GdkWindow*, cairo_region_t* region) {
+  Shell& shell = the_shell();
+  if (shell.window == nullptr || shell.view == nullptr || !gtk_widget_get_realized(GTK_WIDGET(shell.view))) return;
+  cairo_rectangle_int_t view{};
+  if (!gtk_widget_translate_coordinates(GTK_WIDGET(shell.view), shell.window, 0, 0, &view.x, &view.y)) return;
+  view.width = gtk_widget_get_allocated_width(GTK_WIDGET(shell.view));
+  view.height = gtk_widget_get_allocated_height(GTK_WIDGET(shell.view));
+  if (cairo_region_contains_rectangle(region, &view) == CAIRO_REGION_OVERLAP_PART) {
+    cairo_region_union_rectangle(region, &view);
+  }
+}
+
+void on_window_realized(GtkWidget* window, gpointer) {
+  gdk_window_set_invalidate_handler(gtk_widget_get_window(window), redraw_whole_view);
+}
+
 }  // namespace
 
 void install_page_bridge(Shell& shell, WebKitUserContentManager* content);
@@ -172,6 +198,7 @@ Status create_main_window(Shell& shell) {
   hints.min_height = kMainWindowMinHeight + shell.menu_bar_height;
   gtk_window_set_geometry_hints(GTK_WINDOW(shell.window), nullptr, &hints, GDK_HINT_MIN_SIZE);
 
+  g_signal_connect(shell.window, "realize", G_CALLBACK(on_window_realized), nullptr);
   g_signal_connect(shell.window, "delete-event", G_CALLBACK(on_delete), nullptr);
   g_signal_connect(shell.window, "destroy", G_CALLBACK(on_destroy), nullptr);
 

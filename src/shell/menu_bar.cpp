@@ -62,7 +62,9 @@ void show_about(GtkMenuItem*, gpointer) {
   gtk_about_dialog_set_copyright(GTK_ABOUT_DIALOG(about), kOwnerNotice);
   gtk_about_dialog_set_logo(GTK_ABOUT_DIALOG(about), nullptr);
   if (shell.window != nullptr) gtk_window_set_transient_for(GTK_WINDOW(about), GTK_WINDOW(shell.window));
+  shell.about_box = about;
   gtk_dialog_run(GTK_DIALOG(about));
+  shell.about_box = nullptr;
   gtk_widget_destroy(about);
 }
 
@@ -95,6 +97,7 @@ GtkWidget* build_menu_bar(Shell& shell) {
         case MenuEntryKind::kAbout:
           item = labelled_item(gtk_menu_item_new(), entry.text);
           g_signal_connect(item, "activate", G_CALLBACK(show_about), nullptr);
+          shell.about_item = item;
           break;
       }
       if (!entry.id.empty()) {

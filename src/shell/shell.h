@@ -37,6 +37,8 @@ struct Shell {
   int menu_bar_height = 0;
   std::map<std::string, GtkCheckMenuItem*> style_items;
   std::map<std::string, GtkWidget*> menu_items;  // every item with an id
+  GtkWidget* about_item = nullptr;
+  GtkWidget* about_box = nullptr;  // while it is shown
   bool always_on_top = false;
 
   // Listener ids per event, as the page registered them.

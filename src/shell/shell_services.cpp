@@ -2,8 +2,11 @@
 // events, application facts, file dialogs and the opener. Every call is
 // checked against the compiled-in permission list first.
 
+#include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "app_info.h"
 #include "gtk_platform.h"
@@ -136,6 +139,52 @@ gboolean destroy_window_later(gpointer) {
   return G_SOURCE_REMOVE;
 }
 
+// Where the page's (0, 0) is on the screen.
+std::pair<int, int> page_origin(Shell& shell) {
+  int x = 0, y = 0, dx = 0, dy = 0;
+  gdk_window_get_origin(gtk_widget_get_window(shell.window), &x, &y);
+  gtk_widget_translate_coordinates(GTK_WIDGET(shell.view), shell.window, 0, 0, &dx, &dy);
+  return {x + dx, y + dy};
+}
+
+// The screen area of a shown window, in the page's coordinates.
+json page_rect(Shell& shell, GtkWidget* widget) {
+  GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(widget));
+  int x = 0, y = 0;
+  gdk_window_get_origin(window, &x, &y);
+  const auto [page_x, page_y] = page_origin(shell);
+  return {{"x", x - page_x},
+          {"y", y - page_y},
+          {"width", gdk_window_get_width(window)},
+          {"height", gdk_window_get_height(window)}};
+}
+
+// The colours the screen shows at points given in the page's coordinates,
+// read back from the display's root window: what a person sees, after
+// every window of the program has drawn.
+json screen_pixels(Shell& shell, const json& points) {
+  const auto [page_x, page_y] = page_origin(shell);
+  GdkWindow* root = gdk_get_default_root_window();
+  json colours = json::array();
+  for (const auto& point : points) {
+    const auto coordinate = [](const json& value) {
+      return value.is_number() && std::abs(value.get<double>()) < 1e6 ? std::optional<int>(value.get<double>())
+                                                                       : std::nullopt;
+    };
+    const auto x = point.is_array() && point.size() == 2 ? coordinate(point[0]) : std::nullopt;
+    const auto y = point.is_array() && point.size() == 2 ? coordinate(point[1]) : std::nullopt;
+    GdkPixbuf* pixel = x && y ? gdk_pixbuf_get_from_window(root, page_x + *x, page_y + *y, 1, 1) : nullptr;
+    if (pixel == nullptr) {
+      colours.push_back(nullptr);
+      continue;
+    }
+    const guchar* rgb = gdk_pixbuf_read_pixels(pixel);
+    colours.push_back({rgb[0], rgb[1], rgb[2]});
+    g_object_unref(pixel);
+  }
+  return colours;
+}
+
 gboolean activate_item_later(gpointer data) {
   auto* id = static_cast<std::string*>(data);
   Shell& shell = the_shell();
@@ -143,6 +192,23 @@ gboolean activate_item_later(gpointer data) {
   if (item != shell.menu_items.end()) gtk_menu_item_activate(GTK_MENU_ITEM(item->second));
   delete id;
   return G_SOURCE_REMOVE;
+}
+
+gboolean show_about_later(gpointer) {
+  Shell& shell = the_shell();
+  if (shell.about_item != nullptr && shell.about_box == nullptr) gtk_menu_item_activate(GTK_MENU_ITEM(shell.about_item));
+  return G_SOURCE_REMOVE;
+}
+
+GtkWidget* top_menu_item(Shell& shell, const std::string& label) {
+  GList* items = gtk_container_get_children(GTK_CONTAINER(shell.menu_bar));
+  GtkWidget* found = nullptr;
+  for (GList* item = items; item != nullptr && found == nullptr; item = item->next) {
+    const char* text = gtk_menu_item_get_label(GTK_MENU_ITEM(item->data));
+    if (text != nullptr && label == text) found = GTK_WIDGET(item->data);
+  }
+  g_list_free(items);
+  return found;
 }
 
 const std::map<std::string, Handler>& services() {
@@ -329,6 +395,50 @@ const std::map<std::string, Handler>& test_hooks() {
                         {"checked", gtk_check_menu_item_get_active(item) == TRUE}};
          }
          r({true, compact_json(state)});
+       }},
+      {"test|open_menu",
+       [](Shell& s, const json& a, ShellReply& r) {
+         GtkWidget* item = top_menu_item(s, text_arg(a, "label"));
+         if (item == nullptr) return refuse(r, "no menu " + text_arg(a, "label"));
+         gtk_menu_shell_select_item(GTK_MENU_SHELL(s.menu_bar), item);
+         GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item));
+         if (menu == nullptr || !gtk_widget_get_mapped(menu)) return refuse(r, "the menu did not open");
+         ok(r, page_rect(s, menu));
+       }},
+      {"test|close_menus",
+       [](Shell& s, const json&, ShellReply& r) {
+         gtk_menu_shell_deactivate(GTK_MENU_SHELL(s.menu_bar));
+         ok(r);
+       }},
+      {"test|open_about",
+       [](Shell&, const json&, ShellReply& r) {
+         ok(r);
+         g_idle_add(show_about_later, nullptr);
+       }},
+      {"test|about_box",
+       [](Shell& s, const json&, ShellReply& r) {
+         if (s.about_box == nullptr || !gtk_widget_get_mapped(s.about_box)) return ok(r);
+         ok(r, {{"rect", page_rect(s, s.about_box)}});
+       }},
+      {"test|close_about",
+       [](Shell& s, const json&, ShellReply& r) {
+         if (s.about_box != nullptr) gtk_dialog_response(GTK_DIALOG(s.about_box), GTK_RESPONSE_CLOSE);
+         ok(r);
+       }},
+      {"test|screen_pixels", [](Shell& s, const json& a, ShellReply& r) { ok(r, screen_pixels(s, a.value("points", json::array()))); }},
+      {"test|screenshot",
+       [](Shell&, const json& a, ShellReply& r) {
+         GdkWindow* root = gdk_get_default_root_window();
+         GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+         GError* error = nullptr;
+         const bool saved = shot != nullptr && gdk_pixbuf_save(shot, text_arg(a, "path").c_str(), "png", &error, nullptr);
+         if (shot != nullptr) g_object_unref(shot);
+         if (!saved) {
+           const std::string text = error != nullptr ? error->message : "the screen could not be read";
+           if (error != nullptr) g_error_free(error);
+           return refuse(r, text);
+         }
+         ok(r);
        }},
       {"test|menu_labels",
        [](Shell& s, const json&, ShellReply& r) {

@@ -1,0 +1,112 @@
+// What the screen shows where a native menu or dialog was, read back from
+// the display itself: WebDriver's screenshots come from the web view's own
+// drawing and would look right even when the window on screen does not.
+// Both drawing modes of the web view: accelerated compositing (the
+// program's default) and without it.
+import assert from 'node:assert/strict'
+import { mkdirSync } from 'node:fs'
+import { join } from 'node:path'
+import { describe, it } from 'node:test'
+import { setTimeout as sleep } from 'node:timers/promises'
+
+import { programForSuite } from './harness.mjs'
+
+const pageSize = { width: 1280, height: 800 }
+const gridStep = 20
+
+// Points over the whole page, every `gridStep` pixels.
+function pageGrid() {
+  const points = []
+  for (let y = gridStep / 2; y < pageSize.height; y += gridStep) {
+    for (let x = gridStep / 2; x < pageSize.width; x += gridStep) points.push([x, y])
+  }
+  return points
+}
+
+const inside = ([x, y], rect) =>
+  x >= rect.x + 2 && x < rect.x + rect.width - 2 && y >= rect.y + 2 && y < rect.y + rect.height - 2
+
+const pixels = (app, points) => app.invoke('plugin:test|screen_pixels', { points })
+const same = (a, b) => JSON.stringify(a) === JSON.stringify(b)
+
+// The screen once it has stopped changing.
+async function settled(app, points) {
+  let last = await pixels(app, points)
+  for (let i = 0; i < 30; i++) {
+    await sleep(150)
+    const now = await pixels(app, points)
+    if (same(now, last)) return now
+    last = now
+  }
+  return last
+}
+
+async function until(test, tries = 20) {
+  for (let i = 0; i < tries; i++) {
+    const value = await test()
+    if (value) return value
+    await sleep(100)
+  }
+  return null
+}
+
+// With VELLOQUINE_E2E_SCREENSHOTS naming a folder, the screen is kept there
+// as PNG files to look at.
+async function keepScreen(app, name) {
+  const folder = process.env.VELLOQUINE_E2E_SCREENSHOTS
+  if (!folder) return
+  mkdirSync(folder, { recursive: true })
+  await app.invoke('plugin:test|screenshot', { path: join(folder, `${name}.png`) })
+}
+
+const covers = [
+  {
+    name: 'the File menu',
+    file: 'file-menu',
+    open: (app) => app.invoke('plugin:test|open_menu', { label: '_File' }),
+    close: (app) => app.invoke('plugin:test|close_menus'),
+  },
+  {
+    name: 'the About box',
+    file: 'about-box',
+    open: async (app) => {
+      await app.invoke('plugin:test|open_about')
+      const box = await until(() => app.invoke('plugin:test|about_box'))
+      assert.ok(box, 'the About box did not open')
+      return box.rect
+    },
+    close: (app) => app.invoke('plugin:test|close_about'),
+  },
+]
+
+for (const compositing of [true, false]) {
+  const mode = compositing ? 'compositing' : 'no-compositing'
+  describe(`the window after a menu or dialog closes (${compositing ? 'accelerated compositing' : 'compositing off'})`, () => {
+    const suite = programForSuite({ compositing })
+
+    for (const cover of covers) {
+      it(`shows the page again where ${cover.name} was`, async () => {
+        const grid = pageGrid()
+        const before = await settled(suite.app, grid)
+        const rect = await cover.open(suite.app)
+        const under = grid.map((point, index) => ({ point, index })).filter(({ point }) => inside(point, rect))
+        assert.ok(under.length > 20, `${cover.name} covers too little of the page: ${JSON.stringify(rect)}`)
+        const points = under.map(({ point }) => point)
+        const expected = under.map(({ index }) => before[index])
+
+        const drawn = await until(async () => !same(await pixels(suite.app, points), expected))
+        assert.ok(drawn, `${cover.name} never showed on the screen`)
+        await keepScreen(suite.app, `${mode}-${cover.file}-open`)
+
+        await cover.close(suite.app)
+        await until(async () => same(await pixels(suite.app, points), expected))
+        await keepScreen(suite.app, `${mode}-${cover.file}-closed`)
+        const after = await pixels(suite.app, points)
+        const wrong = points
+          .map((point, i) => ({ point, shown: after[i], page: expected[i] }))
+          .filter(({ shown, page }) => !same(shown, page))
+        assert.deepEqual(wrong.slice(0, 5), [], `${wrong.length} of ${points.length} points under ${cover.name} stay unpainted`)
+      })
+    }
+  })
+}
