@@ -57,19 +57,48 @@ TEST(HistoryChain, DataIsCompactWithMembersInByteOrder) {
   EXPECT_EQ(encode_history_data(null_data), R"({"print":"x"})");
 }
 
-TEST(HistoryChain, WriterContinuesFromTheStoredLastHashAsFound) {
-  testing::ScratchDir dir;
-  Db db = testing::open_fresh_book(dir.file("w.velloquine"));
-  ASSERT_TRUE(exec_batch(db.get(), kHistorySchema).ok());
-  ASSERT_TRUE(exec_batch(db.get(), "INSERT INTO history VALUES (7, 'T', 'paste', '', '{}', 'not-a-real-hash')").ok());
-  auto writer = open_history_writer(db.get(), "T2");
-  ASSERT_TRUE(writer.ok()) << writer.error();
-  EXPECT_EQ(writer->last_seq, 7);
-  ASSERT_TRUE(append_history_record(*writer, history_kind::kPictureRemoved, "id", json::object()).ok());
-  const auto records = testing::read_history(db.get());
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[1].seq, 8);
-  EXPECT_EQ(records[1].hash, history_record_hash("not-a-real-hash", 8, "T2", "picture-", "id", "{}"));
+TEST(HistoryChain, WriterContinuesTheSeqsAndChainsFromTheStoredHeadAsFound) {
+  // In an untouched book the head is the last record's hash. Where they
+  // differ, chaining from the head keeps the difference visible to the check
+  // as a break at the first new record, whatever later saves do.
+  struct Case {
+    const char* what;
+    const char* rows;  // statements run on a book with an empty history
+    std::int64_t last_seq;
+    std::string previous_hash;
+  };
+  const Case cases[] = {
+      {"empty history, no head", "", 0, kChainStart},
+      {"empty history with a head", "INSERT INTO meta VALUES ('history_head', 'left-over-head')", 0, "left-over-head"},
+      {"last hash altered, and the head with it",
+       "INSERT INTO history VALUES (7, 'T', 'paste', '', '{}', 'not-a-real-hash');"
+       "INSERT INTO meta VALUES ('history_head', 'not-a-real-hash')",
+       7, "not-a-real-hash"},
+      {"head differs from the last hash",
+       "INSERT INTO history VALUES (7, 'T', 'paste', '', '{}', 'last-row-hash');"
+       "INSERT INTO meta VALUES ('history_head', 'stored-head')",
+       7, "stored-head"},
+      {"records without a head", "INSERT INTO history VALUES (7, 'T', 'paste', '', '{}', 'last-row-hash')", 7,
+       kChainStart},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScratchDir dir;
+    Db db = testing::open_fresh_book(dir.file("w.velloquine"));
+    ASSERT_TRUE(exec_batch(db.get(), kHistorySchema).ok());
+    ASSERT_TRUE(exec_batch(db.get(), c.rows).ok());
+    auto writer = open_history_writer(db.get(), "T2");
+    ASSERT_TRUE(writer.ok()) << writer.error();
+    EXPECT_EQ(writer->last_seq, c.last_seq);
+    EXPECT_EQ(writer->last_hash, c.previous_hash);
+    ASSERT_TRUE(append_history_record(*writer, history_kind::kPictureRemoved, "id", json::object()).ok());
+    ASSERT_TRUE(set_history_head(*writer).ok());
+    const auto records = testing::read_history(db.get());
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().seq, c.last_seq + 1);
+    EXPECT_EQ(records.back().hash, history_record_hash(c.previous_hash, c.last_seq + 1, "T2", "picture-", "id", "{}"));
+    EXPECT_EQ(testing::meta_value(db.get(), "history_head"), records.back().hash);
+  }
 }
 
 TEST(HistoryChain, HashJoinsTheSixPiecesWithLineFeeds) {

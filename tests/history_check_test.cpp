@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "dispatch.h"
 #include "headless_platform.h"
@@ -37,36 +38,75 @@ std::string check_of(const std::string& path) {
   return compact_json(write_history_check(*check));
 }
 
+// Ways of tampering with a history of 20 records, and where the check finds
+// them: right away, and after later saves have appended to the history.
+struct Tamper {
+  const char* what;
+  std::string sql;
+  std::int64_t rows;
+  std::optional<std::int64_t> broken_at;
+  std::optional<std::int64_t> broken_after_saves;
+};
+
+const Tamper kTampers[] = {
+    {"untouched", "", 20, std::nullopt, std::nullopt},
+    {"record 5 altered", "UPDATE history SET data = '{\"characters\":99}' WHERE seq = 5", 20, 5, 5},
+    {"records 5 and 9 altered", "UPDATE history SET at = 'X' WHERE seq IN (5, 9)", 20, 5, 5},
+    {"record 7 deleted", "DELETE FROM history WHERE seq = 7", 19, 8, 8},
+    // The next save continues the seqs from the last row but chains from
+    // the head, so its first record breaks.
+    {"last record deleted", "DELETE FROM history WHERE seq = 20", 19, 19, 20},
+    {"last two records deleted", "DELETE FROM history WHERE seq >= 19", 18, 18, 19},
+    {"head deleted", "DELETE FROM meta WHERE key = 'history_head'", 20, 20, 21},
+    {"head altered", "UPDATE meta SET value = '" + std::string(64, 'f') + "' WHERE key = 'history_head'", 20, 20, 21},
+    {"head set to the previous record's hash",
+     "UPDATE meta SET value = (SELECT hash FROM history WHERE seq = 19) WHERE key = 'history_head'", 20, 20, 21},
+    {"hash cut short", "UPDATE history SET hash = substr(hash, 1, 63) WHERE seq = 12", 20, 12, 12},
+    {"record appended without the head", "INSERT INTO history VALUES (21, 'T', 'paste', '', '{}', 'h')", 21, 21, 21},
+};
+
+std::string check_text(std::int64_t entries, std::optional<std::int64_t> broken_at) {
+  return compact_json(write_history_check(HistoryCheck{entries, !broken_at, broken_at}));
+}
+
+std::string tampered_book(const testing::ScratchDir& dir, const Tamper& tamper) {
+  const std::string path = book_with_records(dir, 20);
+  auto db = open_book_connection(path);
+  EXPECT_TRUE(db.ok());
+  EXPECT_TRUE(exec_batch(db->get(), tamper.sql.c_str()).ok());
+  return path;
+}
+
 TEST(HistoryCheck, TamperTable) {
-  struct Case {
-    const char* what;
-    const char* sql;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"untouched", "", R"({"entries":20,"intact":true,"broken_at":null})"},
-      {"record 5 altered", "UPDATE history SET data = '{\"characters\":99}' WHERE seq = 5",
-       R"({"entries":20,"intact":false,"broken_at":5})"},
-      {"records 5 and 9 altered", "UPDATE history SET at = 'X' WHERE seq IN (5, 9)",
-       R"({"entries":20,"intact":false,"broken_at":5})"},
-      {"record 7 deleted", "DELETE FROM history WHERE seq = 7", R"({"entries":19,"intact":false,"broken_at":8})"},
-      {"last record deleted", "DELETE FROM history WHERE seq = 20", R"({"entries":19,"intact":false,"broken_at":19})"},
-      {"head deleted", "DELETE FROM meta WHERE key = 'history_head'", R"({"entries":20,"intact":false,"broken_at":20})"},
-      {"hash cut short", "UPDATE history SET hash = substr(hash, 1, 63) WHERE seq = 12",
-       R"({"entries":20,"intact":false,"broken_at":12})"},
-      {"record appended without the head",
-       "INSERT INTO history VALUES (21, 'T', 'paste', '', '{}', 'h')", R"({"entries":21,"intact":false,"broken_at":21})"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kTampers) {
     SCOPED_TRACE(c.what);
     testing::ScratchDir dir;
-    const std::string path = book_with_records(dir, 20);
-    {
+    EXPECT_EQ(check_of(tampered_book(dir, c)), check_text(c.rows, c.broken_at));
+  }
+}
+
+TEST(HistoryCheck, LaterSavesKeepTheTraceOfTampering) {
+  for (const int saves : {1, 10}) {
+    for (const auto& c : kTampers) {
+      SCOPED_TRACE(std::string(c.what) + ", then " + std::to_string(saves) + " saves");
+      testing::ScratchDir dir;
+      const std::string path = tampered_book(dir, c);
+      {
+        auto db = open_book_connection(path);
+        ASSERT_TRUE(db.ok());
+        for (int i = 0; i < saves; ++i) {
+          const std::string at = "2026-03-0" + std::to_string(2 + i % 3) + "T10:00:00.000Z";
+          testing::save(db->get(), R"({"t":"a"})", R"({"t":"a)" + std::string(i + 1, 'b') + R"("})", at, {}, {}, i);
+        }
+      }
       auto db = open_book_connection(path);
       ASSERT_TRUE(db.ok());
-      ASSERT_TRUE(exec_batch(db->get(), c.sql).ok());
+      const auto check = verify_history(db->get());
+      ASSERT_TRUE(check.ok()) << check.error();
+      EXPECT_GT(check->entries, c.rows);
+      EXPECT_EQ(check->intact, !c.broken_after_saves);
+      EXPECT_EQ(check->broken_at, c.broken_after_saves);
     }
-    EXPECT_EQ(check_of(path), c.expected);
   }
 }
 

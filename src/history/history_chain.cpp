@@ -42,17 +42,27 @@ nlohmann::json& json_print_slot(nlohmann::json& data) {
 
 Outcome<HistoryWriter> open_history_writer(sqlite3* db, std::string_view at) {
   HistoryWriter writer{kChainStart, std::string(at), db, 0};
-  auto last = Statement::prepare(db, "SELECT seq, hash FROM history ORDER BY seq DESC LIMIT 1");
+  auto last = Statement::prepare(db, "SELECT seq FROM history ORDER BY seq DESC LIMIT 1");
   if (!last) return last.failure();
   auto row = last->step();
   if (!row) return row.failure();
-  if (!*row) return writer;
-  auto seq = integer_column(last->handle(), 0);
-  if (!seq) return seq.failure();
-  auto hash = text_column(last->handle(), 1);
-  if (!hash) return hash.failure();
-  writer.last_seq = *seq;
-  writer.last_hash = std::move(*hash);
+  if (*row) {
+    auto seq = integer_column(last->handle(), 0);
+    if (!seq) return seq.failure();
+    writer.last_seq = *seq;
+  }
+
+  // The new records chain from the stored head, which in an untouched book
+  // is the last record's hash. Where the two differ (records cut off the
+  // end, a head changed or deleted) the first new record then breaks the
+  // chain, so the check still finds what was done: chaining from the last
+  // row and writing a new head would make the history whole again. Without
+  // a head the chain starts from the zeros, as an empty history does.
+  auto head = Statement::prepare(db, "SELECT value FROM meta WHERE key = 'history_head'");
+  if (!head) return head.failure();
+  auto found = head->step();
+  if (!found) return found.failure();
+  if (*found) writer.last_hash = head->column_text(0);
   return writer;
 }
 

@@ -49,6 +49,8 @@ struct HistoryWriter {
   std::int64_t last_seq = 0;
 };
 
+// A writer that continues the seqs from the last stored record and chains
+// from the stored history_head as found (the 64 zeros when there is none).
 Outcome<HistoryWriter> open_history_writer(sqlite3* db, std::string_view at);
 Status append_history_record(HistoryWriter& writer, std::string_view kind, std::string_view path,
                              const nlohmann::json& data);
