@@ -111,11 +111,7 @@ WebKitWebContext* make_web_context(Shell& shell, const std::string& data_folder)
 void set_window_icon(GtkWindow* window) {
   GList* icons = nullptr;
   for (const char* name : {"/32x32.png", "/128x128.png", "/128x128@2x.png"}) {
-    const auto png = embedded_file_content(kWindowIcons, name);
-    if (!png) continue;
-    GInputStream* stream = g_memory_input_stream_new_from_data(png->data(), static_cast<gssize>(png->size()), nullptr);
-    if (GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr)) icons = g_list_append(icons, pixbuf);
-    g_object_unref(stream);
+    if (GdkPixbuf* pixbuf = program_icon(name)) icons = g_list_append(icons, pixbuf);
   }
   gtk_window_set_icon_list(window, icons);
   g_list_free_full(icons, g_object_unref);
@@ -150,6 +146,15 @@ void on_window_realized(GtkWidget* window, gpointer) {
 }  // namespace
 
 void install_page_bridge(Shell& shell, WebKitUserContentManager* content);
+
+GdkPixbuf* program_icon(const char* name) {
+  const auto png = embedded_file_content(kWindowIcons, name);
+  if (!png) return nullptr;
+  GInputStream* stream = g_memory_input_stream_new_from_data(png->data(), static_cast<gssize>(png->size()), nullptr);
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
+  g_object_unref(stream);
+  return pixbuf;
+}
 
 Status create_main_window(Shell& shell) {
   auto data_folder = shell.platform->app_data_dir();

@@ -60,7 +60,11 @@ void show_about(GtkMenuItem*, gpointer) {
   gtk_about_dialog_set_program_name(GTK_ABOUT_DIALOG(about), kProductName);
   gtk_about_dialog_set_version(GTK_ABOUT_DIALOG(about), kAppVersion);
   gtk_about_dialog_set_copyright(GTK_ABOUT_DIALOG(about), kOwnerNotice);
-  gtk_about_dialog_set_logo(GTK_ABOUT_DIALOG(about), nullptr);
+  // The box shows the program's icon, as the window carries it.
+  if (GdkPixbuf* icon = program_icon("/128x128.png")) {
+    gtk_about_dialog_set_logo(GTK_ABOUT_DIALOG(about), icon);
+    g_object_unref(icon);
+  }
   if (shell.window != nullptr) gtk_window_set_transient_for(GTK_WINDOW(about), GTK_WINDOW(shell.window));
   shell.about_box = about;
   gtk_dialog_run(GTK_DIALOG(about));

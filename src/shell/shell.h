@@ -54,6 +54,10 @@ Shell& the_shell();
 // Creates the window "main" with its web view, which loads the page.
 Status create_main_window(Shell& shell);
 
+// One of the compiled-in icons ("/128x128.png"), or nullptr; the caller
+// owns the picture.
+GdkPixbuf* program_icon(const char* name);
+
 // The menu bar of the window, built once; also registers the style items.
 GtkWidget* build_menu_bar(Shell& shell);
 void handle_menu_event(Shell& shell, const std::string& id);

@@ -418,7 +418,12 @@ const std::map<std::string, Handler>& test_hooks() {
       {"test|about_box",
        [](Shell& s, const json&, ShellReply& r) {
          if (s.about_box == nullptr || !gtk_widget_get_mapped(s.about_box)) return ok(r);
-         ok(r, {{"rect", page_rect(s, s.about_box)}});
+         GtkAboutDialog* about = GTK_ABOUT_DIALOG(s.about_box);
+         GdkPixbuf* logo = gtk_about_dialog_get_logo(about);
+         const char* icon_name = gtk_about_dialog_get_logo_icon_name(about);
+         ok(r, {{"rect", page_rect(s, s.about_box)},
+                {"logo", logo != nullptr ? size_json(gdk_pixbuf_get_width(logo), gdk_pixbuf_get_height(logo)) : json(nullptr)},
+                {"logoIconName", icon_name != nullptr ? json(icon_name) : json(nullptr)}});
        }},
       {"test|close_about",
        [](Shell& s, const json&, ShellReply& r) {
