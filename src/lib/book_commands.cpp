@@ -1,6 +1,5 @@
 #include "book_commands.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include "base64.h"
 #include "book_file.h"
 #include "command_bodies.h"
+#include "folders.h"
 #include "history_recording.h"
 #include "json_text.h"
 #include "os_error.h"
@@ -57,16 +57,6 @@ std::optional<std::size_t> extension_dot(std::string_view name) {
 }
 
 void remove_quietly(const std::string& path) { (void)::unlink(path.c_str()); }
-
-// Makes a rename durable: the folder that holds the new name is synced.
-void sync_folder_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
-}
 
 }  // namespace
 

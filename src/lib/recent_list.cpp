@@ -210,12 +210,9 @@ Status save_recent_entries(const Platform& platform, const std::vector<RecentEnt
   const std::string text = recent_list_text(entries);
   const auto path = recent_list_path(platform);
   if (!path) return path.failure();
-  std::FILE* file = std::fopen(path->c_str(), "wb");
-  if (file == nullptr) return fail(os_error_text(errno));
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const int write_error = errno;
-  if (std::fclose(file) != 0 || !written) return fail(os_error_text(written ? errno : write_error));
-  return done();
+  // Written in place, a failed write (a full disk) would leave a cut-off
+  // list, which reads as empty: every entry would be lost.
+  return replace_file(*path, *path + "-new", text);
 }
 
 Status remember_recent_book(const Platform& platform, const std::string& path, const std::string& at) {
