@@ -11,6 +11,9 @@
 namespace velloquine {
 namespace {
 
+// Room between an item's label and its shortcut text, in pixels.
+constexpr int kShortcutGap = 24;
+
 // "&File" → "_File" for GTK's mnemonics.
 std::string mnemonic_text(std::string_view text) {
   std::string out;
@@ -21,31 +24,24 @@ std::string mnemonic_text(std::string_view text) {
   return out;
 }
 
-// The shortcut text after the tab, as key and modifiers for the label only.
-void show_shortcut(GtkAccelLabel* label, std::string_view shortcut) {
-  GdkModifierType modifiers = static_cast<GdkModifierType>(0);
-  std::string_view rest = shortcut;
-  for (;;) {
-    const std::size_t plus = rest.find('+');
-    if (plus == std::string_view::npos) break;
-    const std::string_view part = rest.substr(0, plus);
-    if (part == "Ctrl") modifiers = static_cast<GdkModifierType>(modifiers | GDK_CONTROL_MASK);
-    else if (part == "Shift") modifiers = static_cast<GdkModifierType>(modifiers | GDK_SHIFT_MASK);
-    else if (part == "Alt") modifiers = static_cast<GdkModifierType>(modifiers | GDK_MOD1_MASK);
-    rest.remove_prefix(plus + 1);
-  }
-  const guint key = gdk_keyval_from_name(std::string(rest).c_str());
-  if (key != GDK_KEY_VoidSymbol) gtk_accel_label_set_accel(label, key, modifiers);
-}
-
+// A label, and the shortcut text after the tab at the item's right edge,
+// written as it stands and dimmed as a shortcut is shown.
 GtkWidget* labelled_item(GtkWidget* item, std::string_view text) {
   const std::size_t tab = text.find('\t');
-  GtkWidget* label = gtk_accel_label_new(std::string(text.substr(0, tab)).c_str());
-  gtk_label_set_use_underline(GTK_LABEL(label), FALSE);
-  gtk_widget_set_halign(label, GTK_ALIGN_FILL);
+  GtkWidget* label = gtk_label_new(std::string(text.substr(0, tab)).c_str());
   gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
-  if (tab != std::string_view::npos) show_shortcut(GTK_ACCEL_LABEL(label), text.substr(tab + 1));
-  gtk_container_add(GTK_CONTAINER(item), label);
+  if (tab == std::string_view::npos) {
+    gtk_container_add(GTK_CONTAINER(item), label);
+    return item;
+  }
+  GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  gtk_widget_set_hexpand(label, TRUE);
+  gtk_box_pack_start(GTK_BOX(row), label, TRUE, TRUE, 0);
+  GtkWidget* shortcut = gtk_label_new(std::string(text.substr(tab + 1)).c_str());
+  gtk_style_context_add_class(gtk_widget_get_style_context(shortcut), GTK_STYLE_CLASS_DIM_LABEL);
+  gtk_widget_set_margin_start(shortcut, kShortcutGap);
+  gtk_box_pack_end(GTK_BOX(row), shortcut, FALSE, FALSE, 0);
+  gtk_container_add(GTK_CONTAINER(item), row);
   return item;
 }
 

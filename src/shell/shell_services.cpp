@@ -211,6 +211,58 @@ GtkWidget* top_menu_item(Shell& shell, const std::string& label) {
   return found;
 }
 
+// The texts a menu item shows, left to right: its labels and, for an
+// accelerator label, the shortcut it draws.
+void shown_texts(GtkWidget* widget, json& texts) {
+  if (GTK_IS_LABEL(widget)) {
+    texts.push_back(gtk_label_get_text(GTK_LABEL(widget)));
+    if (GTK_IS_ACCEL_LABEL(widget)) {
+      guint key = 0;
+      GdkModifierType modifiers{};
+      gtk_accel_label_get_accel(GTK_ACCEL_LABEL(widget), &key, &modifiers);
+      if (key != 0) {
+        char* shortcut = gtk_accelerator_get_label(key, modifiers);
+        texts.push_back(shortcut);
+        g_free(shortcut);
+      }
+    }
+    return;
+  }
+  if (!GTK_IS_CONTAINER(widget)) return;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* child = children; child != nullptr; child = child->next) shown_texts(GTK_WIDGET(child->data), texts);
+  g_list_free(children);
+}
+
+// Every submenu's entries as shown: the texts of each item (null for a
+// separator) and the keys bound to it.
+json menu_texts(Shell& shell) {
+  json menus = json::array();
+  GList* tops = gtk_container_get_children(GTK_CONTAINER(shell.menu_bar));
+  for (GList* top = tops; top != nullptr; top = top->next) {
+    json entries = json::array();
+    GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(top->data));
+    GList* items = menu != nullptr ? gtk_container_get_children(GTK_CONTAINER(menu)) : nullptr;
+    for (GList* item = items; item != nullptr; item = item->next) {
+      GtkWidget* widget = GTK_WIDGET(item->data);
+      if (GTK_IS_SEPARATOR_MENU_ITEM(widget)) {
+        entries.push_back(nullptr);
+        continue;
+      }
+      json texts = json::array();
+      shown_texts(widget, texts);
+      GList* bound = gtk_widget_list_accel_closures(widget);
+      entries.push_back({{"texts", texts}, {"boundKeys", g_list_length(bound)}});
+      g_list_free(bound);
+    }
+    g_list_free(items);
+    const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(top->data));
+    menus.push_back({{"menu", label != nullptr ? label : ""}, {"entries", entries}});
+  }
+  g_list_free(tops);
+  return menus;
+}
+
 const std::map<std::string, Handler>& services() {
   static const std::map<std::string, Handler> table = {
       // Window: reading.
@@ -430,6 +482,7 @@ const std::map<std::string, Handler>& test_hooks() {
          if (s.about_box != nullptr) gtk_dialog_response(GTK_DIALOG(s.about_box), GTK_RESPONSE_CLOSE);
          ok(r);
        }},
+      {"test|menu_texts", [](Shell& s, const json&, ShellReply& r) { ok(r, menu_texts(s)); }},
       {"test|screen_pixels", [](Shell& s, const json& a, ShellReply& r) { ok(r, screen_pixels(s, a.value("points", json::array()))); }},
       {"test|screenshot",
        [](Shell&, const json& a, ShellReply& r) {
