@@ -58,9 +58,15 @@ target_link_libraries(velloquine PRIVATE velloquine_shell)
 add_executable(velloquine-e2e ${CMAKE_SOURCE_DIR}/src/app/main_e2e.cpp)
 target_link_libraries(velloquine-e2e PRIVATE velloquine_shell)
 
+# `cmake --install <build> --prefix <folder>`: the program, its launcher
+# entry and its icons in the hicolor theme's sizes. The 256-pixel picture
+# serves both as the 256 × 256 icon and as the 128 × 128 one at twice the
+# pixel density.
 install(TARGETS velloquine RUNTIME DESTINATION bin)
-install(FILES ${CMAKE_SOURCE_DIR}/config/velloquine.desktop DESTINATION share/applications)
-foreach(icon "32x32;32x32.png" "128x128;128x128.png" "256x256;128x128@2x.png")
+install(CODE "set(velloquine_desktop_template \"${CMAKE_SOURCE_DIR}/config/velloquine.desktop.in\")
+set(velloquine_desktop_staged \"${CMAKE_BINARY_DIR}/install/velloquine.desktop\")")
+install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/install_desktop_entry.cmake)
+foreach(icon "32x32;32x32.png" "128x128;128x128.png" "128x128@2;128x128@2x.png" "256x256;128x128@2x.png")
   list(GET icon 0 size)
   list(GET icon 1 file)
   install(FILES ${CMAKE_SOURCE_DIR}/icons/${file} DESTINATION share/icons/hicolor/${size}/apps RENAME velloquine.png)
@@ -71,6 +77,8 @@ endforeach()
 find_program(NODE node REQUIRED)
 if(BUILD_TESTING)
   add_test(NAME ui COMMAND ${NPM} test --silent -- --passWithNoTests WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/ui)
+  add_test(NAME install COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+                                -DWORK_DIR=${CMAKE_BINARY_DIR}/install-check -P ${CMAKE_SOURCE_DIR}/cmake/check_install.cmake)
   add_test(NAME e2e COMMAND ${NODE} --test ${CMAKE_SOURCE_DIR}/e2e/)
   set_tests_properties(e2e PROPERTIES TIMEOUT 900 ENVIRONMENT "VELLOQUINE_BUILD=${CMAKE_BINARY_DIR};DISPLAY=")
   # The same suite with the web view in its default drawing mode, as the

@@ -1,0 +1,120 @@
+cmake_minimum_required(VERSION 3.25)
+
+# Installs the build into a fresh prefix whose path holds a space and
+# checks what lands there: exactly the program, its launcher entry and
+# its icons, each icon as large as its hicolor folder says, and an entry
+# that desktop-file-validate accepts and whose Exec names the installed
+# program. Run as `cmake -DBUILD_DIR=… -DWORK_DIR=… -P check_install.cmake`.
+
+set(prefix "${WORK_DIR}/installed program")
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+
+set(failures "")
+
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}"
+                RESULT_VARIABLE installed OUTPUT_VARIABLE install_output ERROR_VARIABLE install_output)
+if(NOT installed EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed:\n${install_output}")
+endif()
+
+# Exactly these files, no more.
+set(icons 32x32 128x128 128x128@2 256x256)
+set(expected bin/velloquine share/applications/velloquine.desktop)
+foreach(folder IN LISTS icons)
+  list(APPEND expected share/icons/hicolor/${folder}/apps/velloquine.png)
+endforeach()
+file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE "${prefix}" "${prefix}/*")
+list(SORT found)
+list(SORT expected)
+if(NOT ("${found}" STREQUAL "${expected}"))
+  string(REPLACE ";" ", " found_text "${found}")
+  string(REPLACE ";" ", " expected_text "${expected}")
+  list(APPEND failures "installed files: ${found_text} (expected ${expected_text})")
+endif()
+
+# The program: an executable ELF file.
+execute_process(COMMAND test -x "${prefix}/bin/velloquine" RESULT_VARIABLE not_executable)
+if(NOT (not_executable EQUAL 0))
+  list(APPEND failures "bin/velloquine is not executable")
+endif()
+if(EXISTS "${prefix}/bin/velloquine")
+  file(READ "${prefix}/bin/velloquine" magic LIMIT 4 HEX)
+  if(NOT (magic STREQUAL "7f454c46"))
+    list(APPEND failures "bin/velloquine is not a program")
+  endif()
+endif()
+
+# Each icon a PNG as large as its folder: "128x128@2" holds 256 × 256.
+foreach(folder IN LISTS icons)
+  set(icon "${prefix}/share/icons/hicolor/${folder}/apps/velloquine.png")
+  if(NOT EXISTS "${icon}")
+    continue()
+  endif()
+  string(REGEX MATCH "^([0-9]+)x([0-9]+)(@([0-9]+))?$" _ "${folder}")
+  set(scale 1)
+  if(CMAKE_MATCH_4)
+    set(scale ${CMAKE_MATCH_4})
+  endif()
+  math(EXPR want_width "${CMAKE_MATCH_1} * ${scale}")
+  math(EXPR want_height "${CMAKE_MATCH_2} * ${scale}")
+  file(READ "${icon}" header LIMIT 24 HEX)
+  string(SUBSTRING "${header}" 0 16 signature)
+  string(SUBSTRING "${header}" 32 8 width_hex)
+  string(SUBSTRING "${header}" 40 8 height_hex)
+  math(EXPR width "0x${width_hex}")
+  math(EXPR height "0x${height_hex}")
+  if(NOT (signature STREQUAL "89504e470d0a1a0a"))
+    list(APPEND failures "${folder}: not a PNG")
+  endif()
+  if(NOT (width EQUAL want_width AND height EQUAL want_height))
+    list(APPEND failures "${folder}: ${width} × ${height} pixels, expected ${want_width} × ${want_height}")
+  endif()
+endforeach()
+
+# The launcher entry.
+set(entry_file "${prefix}/share/applications/velloquine.desktop")
+if(EXISTS "${entry_file}")
+  file(STRINGS "${entry_file}" lines)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([A-Za-z]+)=(.*)$")
+      set(entry_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
+  if(NOT ("${entry_Type}" STREQUAL "Application"))
+    list(APPEND failures "Type is '${entry_Type}'")
+  endif()
+  if(NOT ("${entry_Name}" STREQUAL "VELLOQUINE"))
+    list(APPEND failures "Name is '${entry_Name}'")
+  endif()
+  if(NOT ("${entry_Icon}" STREQUAL "velloquine"))
+    list(APPEND failures "Icon is '${entry_Icon}'")
+  endif()
+  if(NOT ("${entry_Categories}" STREQUAL "Office;WordProcessor;"))
+    list(APPEND failures "Categories are '${entry_Categories}'")
+  endif()
+  # The program reads no arguments: no field code such as %f or %u. The
+  # prefix holds a space, so the path stands in double quotes.
+  if(NOT ("${entry_Exec}" STREQUAL "\"${prefix}/bin/velloquine\""))
+    list(APPEND failures "Exec is '${entry_Exec}', expected the installed program \"${prefix}/bin/velloquine\"")
+  endif()
+  if(entry_Exec MATCHES "%")
+    list(APPEND failures "Exec passes arguments: '${entry_Exec}'")
+  endif()
+
+  find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+  if(NOT DESKTOP_FILE_VALIDATE)
+    message(FATAL_ERROR "desktop-file-validate is missing (Debian package desktop-file-utils; tools/setup.sh installs it)")
+  endif()
+  execute_process(COMMAND "${DESKTOP_FILE_VALIDATE}" "${entry_file}"
+                  RESULT_VARIABLE invalid OUTPUT_VARIABLE complaints ERROR_VARIABLE complaints)
+  if(NOT (invalid EQUAL 0 AND "${complaints}" STREQUAL ""))
+    list(APPEND failures "desktop-file-validate: ${complaints}")
+  endif()
+endif()
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "The installed program is not as it should be:\n  ${text}")
+endif()
