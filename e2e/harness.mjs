@@ -59,9 +59,14 @@ export function makeHome({ compositing = compositingByDefault } = {}) {
       GSETTINGS_BACKEND: 'memory',
       NO_AT_BRIDGE: '1',
       GTK_A11Y: 'none',
-      ...(compositing ? {} : { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }),
+      // Drawing with the GPU (Mesa's software renderer under Xvfb) would
+      // keep a shader cache in the home folder, still written to for a
+      // moment after the program has gone.
+      ...(compositing ? { MESA_SHADER_CACHE_DISABLE: 'true' } : { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }),
     },
-    remove: () => rmSync(home, { recursive: true, force: true }),
+    // The web engine's processes may still be writing their caches for a
+    // moment after the program is closed.
+    remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }),
   }
 }
 
