@@ -87,6 +87,14 @@ export function ClosedBookIcon({ size = 18 }: IconProps) {
   )
 }
 
+export function FolderIcon({ size = 18 }: IconProps) {
+  return (
+    <LineIcon size={size} width={1.8}>
+      <path d="M3 6a1 1 0 0 1 1-1h5l2 2h9a1 1 0 0 1 1 1v10a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1z" />
+    </LineIcon>
+  )
+}
+
 export function CassetteIcon({ size = 22 }: IconProps) {
   return (
     <svg
