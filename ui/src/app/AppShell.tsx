@@ -1,0 +1,317 @@
+// The page's root: the one current notebook and its book file, the screen
+// that shows, every change a screen proposes, the flows that make, open and
+// close notebooks, the native menu and the Ctrl shortcuts, and the theme.
+import { useEffect, useLayoutEffect, useRef, useState } from 'react'
+
+import { bookCommands, type RecentBook } from '../book/commands'
+import { type BookDocument, type CastMember, newBook, type Place } from '../book/model'
+import * as pictures from '../book/pictures'
+import { onImportFailure, useImageUrls } from '../book/pictures'
+import { prefs } from '../book/prefs'
+import { useBookFile } from '../book/useBookFile'
+import { StartDesk } from '../screens/start/StartDesk'
+import { inNativeShell, listen, shellCall } from '../shell'
+import { isWindows, uiStrings } from '../strings'
+import { FeedbackDialog } from '../widgets/FeedbackDialog'
+import { Notice } from '../widgets/Notice'
+import { PlacesContext, type PlacesState } from '../widgets/TopBar'
+import * as edits from './edits'
+import {
+  builtPages,
+  createBook,
+  enterFocus,
+  enterNotes,
+  goTo,
+  type InsideScreen,
+  isInsideScreen,
+  loadStartData,
+  openBook,
+  openBookFile,
+  type ScreenId,
+} from './flows'
+import { handleMenu, type MenuHost, shortcutListener } from './menu'
+import { applyTheme, syncNotebookMenu } from './theme'
+
+declare global {
+  interface Window {
+    // Set by the end-to-end build's start-up script only.
+    __VELLOQUINE_E2E__?: boolean
+    __velloquineTest?: unknown
+  }
+}
+
+const loadDialogs = () => import('./dialogs')
+
+export function placesState(
+  screen: ScreenId,
+  ostrelScreenSeen: boolean,
+  go: Pick<PlacesState, 'toNotebook' | 'toBoard' | 'toFocus'>,
+): PlacesState {
+  return {
+    show: screen !== 'start' && screen !== 'ostrel' && screen !== 'focus' && ostrelScreenSeen,
+    current: screen === 'fresh' ? 'closed' : screen === 'board' ? 'board' : 'notebook',
+    ...go,
+  }
+}
+
+export function AppShell() {
+  const [book, setBook] = useState<BookDocument>(() => newBook(1))
+  const [screen, setScreen] = useState<ScreenId>('start')
+  const [recent, setRecent] = useState<RecentBook[]>([])
+  const [wipNumber, setWipNumber] = useState(1)
+  const [startFormKey, setStartFormKey] = useState(0)
+  const [startStyle, setStartStyle] = useState<string>('notebook')
+  const [focusLink, setFocusLink] = useState(false)
+  const [feedbackOpen, setFeedbackOpen] = useState(false)
+  // Show Your Work's dialog and its flow arrive with their own issue.
+  const [showWorkOpen] = useState(false)
+  // Read only by the flows, never drawn: where the ostrel screen leads after
+  // Set or Skip, and the last inside screen shown. (The focus window's issue
+  // adds the screen it returns to.)
+  const ostrelReturn = useRef<ScreenId>('story')
+  const lastInside = useRef<InsideScreen>('story')
+
+  // The latest values, for flows that resume after an await and for the
+  // menu and shortcut listeners installed once.
+  const latestBook = useRef(book)
+  latestBook.current = book
+  const latestScreen = useRef(screen)
+  latestScreen.current = screen
+  const latestWip = useRef(wipNumber)
+  latestWip.current = wipNumber
+
+  const replaceBook = (next: BookDocument) => {
+    latestBook.current = next
+    setBook(next)
+  }
+  const file = useBookFile(book, replaceBook)
+  const latestFile = useRef(file)
+  latestFile.current = file
+  const images = useImageUrls(book.images)
+
+  const show = (next: ScreenId) => {
+    latestScreen.current = next
+    if (isInsideScreen(next)) lastInside.current = next
+    setScreen(next)
+  }
+
+  const host: MenuHost = {
+    inShell: inNativeShell(),
+    file: {
+      create: (path, next) => latestFile.current.create(path, next),
+      openPath: (path) => latestFile.current.openPath(path),
+      close: () => latestFile.current.close(),
+    },
+    commands: bookCommands,
+    dialogs: loadDialogs,
+    prefs,
+    wipNumber: () => latestWip.current,
+    show,
+    setStartData: (list, wip) => {
+      setRecent(list)
+      setWipNumber(wip)
+      latestWip.current = wip
+    },
+    freshStartForm: () => {
+      setStartFormKey((key) => key + 1)
+      setStartStyle('notebook')
+    },
+    screen: () => latestScreen.current,
+    book: () => latestBook.current,
+    replaceBook,
+    bookPath: () => latestFile.current.path,
+    saveNow: () => latestFile.current.saveNow(),
+    say: (text, kind) => latestFile.current.say(text, kind),
+    openFeedback: () => setFeedbackOpen(true),
+    // The Show Your Work dialog arrives with its own issue.
+    openShowYourWork: () => {},
+    reveal: (path) => shellCall('opener|reveal_item_in_dir', { path }),
+  }
+  const latestHost = useRef(host)
+  latestHost.current = host
+
+  // One edit of the document: computed from the latest one, then made current.
+  const edit = (change: (current: BookDocument) => BookDocument) => replaceBook(change(latestBook.current))
+  const patch = (fields: Partial<BookDocument>) => edit((current) => edits.patchBook(current, fields))
+  // Stores a picture under a new id and gives the id, for a card's `image`.
+  const addImage = (dataUrl: string) => {
+    const added = edits.addImage(latestBook.current, dataUrl)
+    replaceBook(added.book)
+    return added.id
+  }
+
+  // Tab props of the inside screens.
+  const onTab = (tab: number) => {
+    setFocusLink(false)
+    if (tab === 5) enterNotes(host)
+    else goTo(host, (['story', 'cast', 'world', 'mood'] as const)[tab - 1] ?? 'story')
+  }
+  const tabProps = { builtPages, onTab }
+
+  const places = placesState(screen, book.ostrelScreenSeen, {
+    toNotebook: () => goTo(host, latestScreen.current === 'board' ? 'notes' : lastInside.current),
+    toBoard: () => goTo(host, 'board'),
+    toFocus: () => enterFocus(host),
+  })
+
+  useEffect(() => {
+    void loadStartData(latestHost.current)
+  }, [])
+
+  // The page's theme: the start form's pick on the start desk, the book's elsewhere.
+  const themeStyle = screen === 'start' ? startStyle : book.binderStyle
+  useLayoutEffect(() => applyTheme(themeStyle), [themeStyle])
+
+  // The native binder-style items: disabled on the start desk, else checking
+  // the book's style.
+  useEffect(() => {
+    if (inNativeShell()) void syncNotebookMenu(screen === 'start' ? null : book.binderStyle)
+  }, [screen, book.binderStyle])
+
+  useEffect(() => {
+    if (!inNativeShell()) return
+    let stop: (() => void) | null = null
+    let gone = false
+    void listen<string>('menu', (id) => {
+      if (typeof id === 'string') void handleMenu(latestHost.current, id)
+    }).then((unlisten) => {
+      if (gone) unlisten()
+      else stop = unlisten
+    })
+    return () => {
+      gone = true
+      stop?.()
+    }
+  }, [])
+
+  useEffect(() => {
+    if (!inNativeShell() || !isWindows) return
+    const onKey = shortcutListener((id) => void handleMenu(latestHost.current, id))
+    window.addEventListener('keydown', onKey, true)
+    return () => window.removeEventListener('keydown', onKey, true)
+  }, [])
+
+  useEffect(
+    () => onImportFailure(() => latestFile.current.say(uiStrings.ui.files.pictureTrouble, 'error')),
+    [],
+  )
+
+  useEffect(() => {
+    if (!window.__VELLOQUINE_E2E__) return
+    window.__velloquineTest = { file, book, setBook: replaceBook, screen, bookCommands, pictures }
+  })
+
+  // What each screen is given.
+  const screenProps = {
+    start: {
+      wipNumber,
+      initialAuthor: prefs.author,
+      recent,
+      onCreate: (title: string, author: string, style: string) => void createBook(host, title, author, style),
+      onPickStyle: (style: string) => setStartStyle(style),
+      onOpenRecent: (path: string) => void openBook(host, path),
+      onOpenFile: () => void openBookFile(host),
+    },
+    cover: {
+      wipNumber: book.wipNumber,
+      title: book.workingTitle,
+      author: book.author,
+      opened: book.ostrelScreenSeen,
+      onRename: (workingTitle: string) => patch({ workingTitle }),
+      onAuthor: (author: string) => patch({ author }),
+      onWip: (wip: number) => patch({ wipNumber: wip }),
+      onOpen: () => {
+        ostrelReturn.current = 'story'
+        if (latestBook.current.ostrelScreenSeen) goTo(host, lastInside.current)
+        else goTo(host, 'ostrel')
+      },
+    },
+    ostrel: {
+      current: book.ostrel,
+      onSet: (text: string) => {
+        patch({ ostrel: text, ostrelScreenSeen: true })
+        goTo(host, ostrelReturn.current)
+      },
+      onSkip: () => {
+        patch({ ostrelScreenSeen: true })
+        goTo(host, ostrelReturn.current)
+      },
+    },
+    story: {
+      story: book.story,
+      step: book.storyStep,
+      onChange: (fields: Partial<BookDocument['story']>) => edit((current) => edits.changeStory(current, fields)),
+      onStep: (storyStep: number) => patch({ storyStep }),
+      ...tabProps,
+      onDone: () => goTo(host, 'cast'),
+    },
+    cast: {
+      cast: book.cast,
+      selectedId: book.selectedCastId,
+      images,
+      onSelect: (id: string | null) => patch({ selectedCastId: id }),
+      onAdd: () => edit((current) => edits.addCastMember(current).book),
+      onChange: (id: string, fields: Partial<CastMember>) => edit((current) => edits.updateCastMember(current, id, fields)),
+      onAddImage: addImage,
+      onMove: (from: number, to: number) => edit((current) => edits.moveInList(current, 'cast', from, to)),
+      onDelete: (id: string) => edit((current) => edits.deleteCard(current, id)),
+      ...tabProps,
+      onDone: () => goTo(host, 'world'),
+    },
+    world: {
+      world: book.world,
+      selectedId: book.selectedPlaceId,
+      images,
+      onSelect: (id: string | null) => patch({ selectedPlaceId: id }),
+      onAdd: () => edit((current) => edits.addPlace(current).book),
+      onChange: (id: string, fields: Partial<Place>) => edit((current) => edits.updatePlace(current, id, fields)),
+      onAddImage: addImage,
+      onMove: (from: number, to: number) => edit((current) => edits.moveInList(current, 'world', from, to)),
+      onDelete: (id: string) => edit((current) => edits.deleteCard(current, id)),
+      ...tabProps,
+      onDone: () => {
+        setFocusLink(false)
+        goTo(host, 'mood')
+      },
+    },
+    // The mood board's, for its own issue.
+    mood: {
+      focusLink,
+      title: book.workingTitle,
+      mood: book.mood,
+      playlist: book.playlist,
+      images,
+      onAddPictures: (dataUrls: string[]) => edit((current) => edits.addPictures(current, dataUrls)),
+      onMove: (from: number, to: number) => edit((current) => edits.moveInList(current, 'mood', from, to)),
+      onDelete: (id: string) => edit((current) => edits.deleteMoodPicture(current, id)),
+      onPlaylist: (fields: Partial<BookDocument['playlist']>) => edit((current) => edits.setPlaylist(current, fields)),
+      ...tabProps,
+      onDone: () => enterNotes(host),
+    },
+  }
+
+  // The screen table. Each screen joins it here, given screenProps.<screen>:
+  //   "fresh" Cover (screens/cover/), "ostrel" OstrelScreen (screens/ostrel/),
+  //   "story" StoryPages (screens/story/), "cast" CastPage (screens/cast/),
+  //   "world" WorldPage (screens/world/).
+  // "mood" (MoodBoard, given screenProps.mood), "notes", "focus" and "board"
+  // come with their own issues.
+  const renderScreen = () => {
+    switch (screen) {
+      case 'start':
+        return <StartDesk key={startFormKey} {...screenProps.start} />
+      default:
+        return null
+    }
+  }
+
+  return (
+    <>
+      <PlacesContext.Provider value={places}>{renderScreen()}</PlacesContext.Provider>
+      {/* The Show Your Work dialog goes here when it is open. */}
+      {showWorkOpen && null}
+      {file.notice && <Notice message={file.notice.text} kind={file.notice.kind} onDismiss={file.dismissNotice} />}
+      {feedbackOpen && <FeedbackDialog onClose={() => setFeedbackOpen(false)} />}
+    </>
+  )
+}

@@ -1,0 +1,105 @@
+// The document edits the screens propose. Each takes the current document
+// and gives a new one; none changes its argument. The application shell
+// replaces its document with the result, and the autosave follows.
+import {
+  type BookDocument,
+  type CastMember,
+  type MoodPicture,
+  moveItem,
+  newCastMember,
+  newId,
+  newMoodPicture,
+  newPlace,
+  nowIso,
+  type Place,
+  type Playlist,
+  type Story,
+} from '../book/model'
+import { propagateStory } from '../screens/story/story'
+
+export function patchBook(book: BookDocument, fields: Partial<BookDocument>): BookDocument {
+  return { ...book, ...fields }
+}
+
+export function addCastMember(
+  book: BookDocument,
+  member: CastMember = newCastMember(),
+): { book: BookDocument; member: CastMember } {
+  const added = { ...member, position: book.cast.length }
+  return { book: { ...book, cast: [...book.cast, added], selectedCastId: added.id }, member: added }
+}
+
+export function addPlace(book: BookDocument, place: Place = newPlace()): { book: BookDocument; place: Place } {
+  const added = { ...place, position: book.world.length }
+  return { book: { ...book, world: [...book.world, added], selectedPlaceId: added.id }, place: added }
+}
+
+function updated<T extends { id: string; updatedAt: string }>(list: readonly T[], id: string, fields: Partial<T>, at: string): T[] {
+  return list.map((item) => (item.id === id ? { ...item, ...fields, updatedAt: at } : item))
+}
+
+export function updateCastMember(book: BookDocument, id: string, fields: Partial<CastMember>, at = nowIso()): BookDocument {
+  return { ...book, cast: updated(book.cast, id, fields, at) }
+}
+
+export function updatePlace(book: BookDocument, id: string, fields: Partial<Place>, at = nowIso()): BookDocument {
+  return { ...book, world: updated(book.world, id, fields, at) }
+}
+
+export function addImage(book: BookDocument, dataUrl: string, id = newId()): { book: BookDocument; id: string } {
+  return { book: { ...book, images: { ...book.images, [id]: dataUrl } }, id }
+}
+
+export function addPictures(
+  book: BookDocument,
+  dataUrls: readonly string[],
+  makeId: () => string = newId,
+): BookDocument {
+  if (dataUrls.length === 0) return book
+  const images = { ...book.images }
+  const added: MoodPicture[] = dataUrls.map((dataUrl, index) => {
+    const id = makeId()
+    images[id] = dataUrl
+    return { ...newMoodPicture(id), position: book.mood.length + index }
+  })
+  return { ...book, images, mood: [...book.mood, ...added] }
+}
+
+// The picture's data stays in `images`; the next save leaves it out of the file.
+export function deleteMoodPicture(book: BookDocument, id: string): BookDocument {
+  const mood = book.mood.filter((picture) => picture.id !== id).map((picture, index) => ({ ...picture, position: index }))
+  return { ...book, mood }
+}
+
+export function setPlaylist(book: BookDocument, fields: Partial<Playlist>): BookDocument {
+  return { ...book, playlist: { ...book.playlist, ...fields } }
+}
+
+export type MovableList = 'cast' | 'world' | 'mood'
+
+export function moveInList(book: BookDocument, list: MovableList, from: number, to: number): BookDocument {
+  const items = book[list]
+  if (from === to || from < 0 || to < 0 || from >= items.length || to >= items.length) return book
+  return { ...book, [list]: moveItem<{ position: number }>(items, from, to) }
+}
+
+export function changeStory(book: BookDocument, fields: Partial<Story>): BookDocument {
+  return { ...book, story: propagateStory(book.story, fields) }
+}
+
+// The card with that id leaves whichever list holds it; the rest are
+// renumbered, and a selection of it moves to the first remaining card of
+// that list. The card's picture stays in `images` until the next save.
+// The notes arrive with their own issue: deleting a card then also removes
+// the card's note (notes whose linkedCardId is the card's id).
+export function deleteCard(book: BookDocument, cardId: string): BookDocument {
+  const cast = book.cast.filter((card) => card.id !== cardId).map((card, index) => ({ ...card, position: index }))
+  const world = book.world.filter((card) => card.id !== cardId).map((card, index) => ({ ...card, position: index }))
+  return {
+    ...book,
+    cast,
+    world,
+    selectedCastId: book.selectedCastId === cardId ? (cast[0]?.id ?? null) : book.selectedCastId,
+    selectedPlaceId: book.selectedPlaceId === cardId ? (world[0]?.id ?? null) : book.selectedPlaceId,
+  }
+}

@@ -1,0 +1,125 @@
+// The shell's flows: which screen shows, and making, opening and closing
+// notebooks. They work on a host that the application shell gives them, so
+// they always see its latest state.
+import type { RecentBook } from '../book/commands'
+import { type BookDocument, newBook } from '../book/model'
+import type { BinderStyleId } from '../strings'
+import type { DialogOptions } from './dialogs'
+import { bookFileFilters, bookFileName, parentDir } from './files'
+
+export type ScreenId = 'start' | 'fresh' | 'ostrel' | 'story' | 'cast' | 'world' | 'mood' | 'notes' | 'focus' | 'board'
+export type InsideScreen = 'story' | 'cast' | 'world' | 'mood' | 'notes'
+
+export const insideScreens: readonly InsideScreen[] = ['story', 'cast', 'world', 'mood', 'notes']
+
+// The screens this page has so far. The mood board, notes, focus window and
+// Board come with their own issues; until then going to them does nothing.
+export const builtScreens: readonly ScreenId[] = ['start', 'fresh', 'ostrel', 'story', 'cast', 'world']
+
+// The inside tabs that can be chosen (1 story, 2 cast, 3 world, 4 mood, 5 notes).
+export const builtPages: readonly number[] = [1, 2, 3]
+
+export function isInsideScreen(screen: ScreenId): screen is InsideScreen {
+  return (insideScreens as readonly string[]).includes(screen)
+}
+
+type Dialogs = {
+  save: (options: DialogOptions) => Promise<string | null>
+  open: (options: DialogOptions) => Promise<string | null>
+}
+
+export type ShellHost = {
+  inShell: boolean
+  file: {
+    create: (path: string, book: BookDocument) => Promise<boolean>
+    openPath: (path: string) => Promise<BookDocument | null>
+    close: () => Promise<void>
+  }
+  commands: {
+    defaultDir: () => Promise<string>
+    recent: () => Promise<RecentBook[]>
+    nextWipNumber: () => Promise<number>
+  }
+  dialogs: () => Promise<Dialogs>
+  prefs: { author: string; lastDir: string | null }
+  wipNumber: () => number
+  show: (screen: ScreenId) => void
+  setStartData: (recent: RecentBook[], wipNumber: number) => void
+  // A fresh start form (with the remembered author) in the Black style.
+  freshStartForm: () => void
+}
+
+export function goTo(host: Pick<ShellHost, 'show'>, screen: ScreenId): void {
+  if (screen === 'notes') return enterNotes(host)
+  if (builtScreens.includes(screen)) host.show(screen)
+}
+
+// The notes screen arrives with its own issue: it completes the notes
+// (ensureNotes) and then shows "notes". Until then this does nothing.
+export function enterNotes(_host: Pick<ShellHost, 'show'>): void {}
+
+// The focus window arrives with its own issue: it remembers the screen to
+// return to, turns the window into the focus card and shows "focus".
+// Until then this does nothing.
+export function enterFocus(_host: Pick<ShellHost, 'show'>): void {}
+
+export async function loadStartData(host: Pick<ShellHost, 'inShell' | 'commands' | 'setStartData'>): Promise<void> {
+  if (!host.inShell) return
+  const recent = await host.commands.recent().then(
+    (list) => (Array.isArray(list) ? list : []),
+    () => [],
+  )
+  const wip = await host.commands.nextWipNumber().then(
+    (n) => (Number.isInteger(n) && n > 0 ? n : 1),
+    () => 1,
+  )
+  host.setStartData(recent, wip)
+}
+
+async function chooseNewPath(host: ShellHost, title: string): Promise<string | null> {
+  let folder = host.prefs.lastDir
+  if (!folder) folder = await host.commands.defaultDir().then((dir) => (typeof dir === 'string' && dir ? dir : null), () => null)
+  const name = bookFileName(title)
+  const defaultPath = folder ? `${folder}/${name}` : name
+  const dialogs = await host.dialogs()
+  const path = await dialogs.save({ filters: bookFileFilters(), defaultPath }).catch(() => null)
+  return typeof path === 'string' && path !== '' ? path : null
+}
+
+export async function createBook(host: ShellHost, title: string, author: string, style: BinderStyleId | string): Promise<void> {
+  const book: BookDocument = { ...newBook(host.wipNumber()), workingTitle: title, author, binderStyle: style }
+  host.prefs.author = author
+  let path = ''
+  if (host.inShell) {
+    const chosen = await chooseNewPath(host, title)
+    if (chosen === null) return
+    host.prefs.lastDir = parentDir(chosen)
+    path = chosen
+  }
+  if (await host.file.create(path, book)) host.show('fresh')
+}
+
+// Every opened book starts at its cover. A failed open has shown its notice;
+// the recent list is read again so that a book file that has gone drops out.
+export async function openBook(host: ShellHost, path: string): Promise<void> {
+  const opened = await host.file.openPath(path)
+  if (opened) host.show('fresh')
+  else await loadStartData(host)
+}
+
+export async function openBookFile(host: ShellHost): Promise<void> {
+  if (!host.inShell) return
+  const options: DialogOptions = { multiple: false, filters: bookFileFilters() }
+  const lastDir = host.prefs.lastDir
+  if (lastDir) options.defaultPath = lastDir
+  const dialogs = await host.dialogs()
+  const path = await dialogs.open(options).catch(() => null)
+  if (typeof path === 'string' && path !== '') await openBook(host, path)
+}
+
+export async function closeBook(host: ShellHost): Promise<void> {
+  await host.file.close()
+  await loadStartData(host)
+  host.freshStartForm()
+  host.show('start')
+}

@@ -1,0 +1,154 @@
+import { type FormEvent, useState } from 'react'
+
+import type { RecentBook } from '../../book/commands'
+import { fillTemplate, padTwo } from '../../book/model'
+import { uiStrings } from '../../strings'
+import { ArrowRightIcon, FolderIcon } from '../../widgets/icons'
+import { TopBar } from '../../widgets/TopBar'
+import { ClosedNotebook } from './ClosedNotebook'
+import { openedAgo } from './openedAgo'
+import './start.css'
+
+export type StartDeskProps = {
+  wipNumber: number
+  initialAuthor: string
+  recent: readonly RecentBook[]
+  onCreate: (title: string, author: string, style: string) => void
+  onPickStyle: (style: string) => void
+  onOpenRecent: (path: string) => void
+  onOpenFile: () => void
+}
+
+const texts = uiStrings.ui.start
+
+function recentMeta(book: RecentBook): string {
+  const parts: string[] = []
+  if (book.author) parts.push(fillTemplate(texts.byAuthor, { author: book.author }))
+  if (book.openedAt) {
+    const ago = openedAgo(book.openedAt)
+    if (ago) parts.push(ago)
+  }
+  return parts.join(' · ')
+}
+
+// The first screen: a new notebook's form on the left, the recent notebooks
+// on the right.
+export function StartDesk({ wipNumber, initialAuthor, recent, onCreate, onPickStyle, onOpenRecent, onOpenFile }: StartDeskProps) {
+  const [title, setTitle] = useState('')
+  const [author, setAuthor] = useState(initialAuthor)
+  const [style, setStyle] = useState<string>(texts.styles[0].id)
+  const defaultTitle = fillTemplate(uiStrings.ui.newNotebook.defaultTitle, { number: padTwo(wipNumber) })
+
+  const submit = (event: FormEvent) => {
+    event.preventDefault()
+    onCreate(title.trim() || defaultTitle, author.trim(), style)
+  }
+  const pick = (id: string) => {
+    setStyle(id)
+    onPickStyle(id)
+  }
+
+  return (
+    <div className="screen">
+      <TopBar status={texts.topStatus} />
+      <main className="start-desk">
+        <form className="start-new paper" onSubmit={submit}>
+          <p className="eyebrow">{texts.newEyebrow}</p>
+          <label className="start-field">
+            <span className="start-label">{texts.titleLabel}</span>
+            <input
+              className="start-title"
+              type="text"
+              value={title}
+              placeholder={defaultTitle}
+              maxLength={40}
+              autoFocus
+              spellCheck={false}
+              onChange={(event) => setTitle(event.target.value)}
+            />
+          </label>
+          <label className="start-field">
+            <span className="start-label">{texts.authorLabel}</span>
+            <input
+              className="start-author"
+              type="text"
+              value={author}
+              placeholder={texts.authorPlaceholder}
+              maxLength={60}
+              spellCheck={false}
+              onChange={(event) => setAuthor(event.target.value)}
+            />
+          </label>
+          <div className="start-field">
+            <span className="start-label" id="start-notebook-label">
+              {texts.notebookLabel}
+            </span>
+            <div className="start-styles" role="radiogroup" aria-labelledby="start-notebook-label">
+              {texts.styles.map((entry) => {
+                const picked = entry.id === style
+                return (
+                  <button
+                    key={entry.id}
+                    type="button"
+                    role="radio"
+                    aria-checked={picked}
+                    className={`start-style${picked ? ' is-picked' : ''}`}
+                    data-notebook={entry.id}
+                    onClick={() => pick(entry.id)}
+                  >
+                    <span className="start-style-frame">
+                      <ClosedNotebook width={60} height={93} />
+                    </span>
+                    <span className="start-style-name">{entry.name}</span>
+                  </button>
+                )
+              })}
+              <div className="start-style is-soon" aria-hidden="true">
+                <span className="start-style-frame" />
+                <span className="start-style-name">
+                  <em>{texts.moreSoon}</em>
+                </span>
+              </div>
+            </div>
+          </div>
+          <div className="start-actions">
+            <button type="submit" className="button-primary start-create">
+              {texts.create}
+              <ArrowRightIcon />
+            </button>
+          </div>
+        </form>
+        <section className="start-recent" aria-labelledby="start-recent-heading">
+          <h2 className="start-recent-heading" id="start-recent-heading">
+            {texts.recentHeading}
+          </h2>
+          {recent.length === 0 ? (
+            <p className="start-recent-empty">{texts.recentEmpty}</p>
+          ) : (
+            <ul className="start-recent-list">
+              {recent.map((book) => {
+                const meta = recentMeta(book)
+                return (
+                  <li key={book.path}>
+                    <button type="button" className="start-recent-item" title={book.path} onClick={() => onOpenRecent(book.path)}>
+                      <span className="start-recent-title">{book.title || '—'}</span>
+                      {meta && <span className="start-recent-meta">{meta}</span>}
+                    </button>
+                  </li>
+                )
+              })}
+            </ul>
+          )}
+          <hr className="start-rule" />
+          <button type="button" className="start-open-file" onClick={onOpenFile}>
+            <FolderIcon />
+            {texts.openFile}
+          </button>
+        </section>
+      </main>
+      <footer className="start-byline">
+        {fillTemplate(texts.byline, { app: uiStrings.ui.appName, company: uiStrings.ui.company.name })}
+      </footer>
+    </div>
+  )
+}
