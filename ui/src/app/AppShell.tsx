@@ -9,6 +9,7 @@ import * as pictures from '../book/pictures'
 import { onImportFailure, useImageUrls } from '../book/pictures'
 import { prefs } from '../book/prefs'
 import { useBookFile } from '../book/useBookFile'
+import { OstrelScreen } from '../screens/ostrel/OstrelScreen'
 import { StartDesk } from '../screens/start/StartDesk'
 import { inNativeShell, listen, shellCall } from '../shell'
 import { isWindows, uiStrings } from '../strings'
@@ -291,7 +292,7 @@ export function AppShell() {
   }
 
   // The screen table. Each screen joins it here, given screenProps.<screen>:
-  //   "fresh" Cover (screens/cover/), "ostrel" OstrelScreen (screens/ostrel/),
+  //   "fresh" Cover (screens/cover/),
   //   "story" StoryPages (screens/story/), "cast" CastPage (screens/cast/),
   //   "world" WorldPage (screens/world/).
   // "mood" (MoodBoard, given screenProps.mood), "notes", "focus" and "board"
@@ -300,6 +301,8 @@ export function AppShell() {
     switch (screen) {
       case 'start':
         return <StartDesk key={startFormKey} {...screenProps.start} />
+      case 'ostrel':
+        return <OstrelScreen {...screenProps.ostrel} />
       default:
         return null
     }
