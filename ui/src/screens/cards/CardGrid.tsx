@@ -1,0 +1,145 @@
+import { Fragment, useState } from 'react'
+
+import { boardMarkerIndex, fillTemplate, showsOnBoard } from '../../book/model'
+import { endReorderDrag, startReorderDrag } from '../../book/pictures'
+import { CardMenu } from '../../widgets/CardMenu'
+import { LineIcon } from '../../widgets/icons'
+import './cards.css'
+
+// The texts a card list takes from its page's group; the cast names its add
+// tile `addSomeone`, the world `add`.
+export type CardLabels = {
+  listEyebrow: string
+  boardNote: string
+  unnamed: string
+  emptyList: string
+  footer: string
+  menu: { more: string; delete: string; confirmDelete: string; unnamed: string; yes: string; no: string }
+} & ({ addSomeone: string } | { add: string })
+
+export type GridCard = { id: string; name: string; image: string | null }
+
+export type CardGridProps<T extends GridCard> = {
+  items: readonly T[]
+  labels: CardLabels
+  subline: (card: T) => string
+  wide?: boolean
+  selectedId: string | null
+  images: Record<string, string>
+  onSelect: (id: string) => void
+  onAdd: () => void
+  onMove: (from: number, to: number) => void
+  onDelete: (id: string) => void
+}
+
+// The right page of the cast and the world: photo tiles in list order, the
+// Board marker after the fourth card that shows on the Board, the add tile.
+export function CardGrid<T extends GridCard>({
+  items,
+  labels,
+  subline,
+  wide = false,
+  selectedId,
+  images,
+  onSelect,
+  onAdd,
+  onMove,
+  onDelete,
+}: CardGridProps<T>) {
+  const [dragging, setDragging] = useState<number | null>(null)
+  const [target, setTarget] = useState<number | null>(null)
+  const marker = boardMarkerIndex(items, showsOnBoard, 4)
+  const addText = 'addSomeone' in labels ? labels.addSomeone : labels.add
+
+  const endDrag = () => {
+    endReorderDrag()
+    setDragging(null)
+    setTarget(null)
+  }
+
+  return (
+    <div className="card-list">
+      {labels.listEyebrow !== '' && <p className="eyebrow card-list-eyebrow">{labels.listEyebrow}</p>}
+      <div className="card-grid-scroll">
+        <div className="card-grid">
+          {items.map((card, index) => {
+            const name = card.name.trim()
+            const shownName = name || labels.unnamed
+            const url = card.image === null ? undefined : images[card.image]
+            const role = subline(card)
+            const classes = ['card-tile']
+            if (wide) classes.push('is-wide')
+            if (card.id === selectedId) classes.push('is-selected')
+            if (index === dragging) classes.push('is-dragging')
+            if (index === target && dragging !== null && index !== dragging) classes.push('is-drop-target')
+            return (
+              <Fragment key={card.id}>
+                <div
+                  className={classes.join(' ')}
+                  draggable
+                  onDragStart={(event) => {
+                    startReorderDrag(event)
+                    setDragging(index)
+                  }}
+                  onDragOver={(event) => {
+                    // Only a drag that began on one of these tiles reorders;
+                    // files from outside pass over untouched.
+                    if (dragging === null) return
+                    event.preventDefault()
+                    event.dataTransfer.dropEffect = 'move'
+                    if (target !== index) setTarget(index)
+                  }}
+                  onDragLeave={() => setTarget((current) => (current === index ? null : current))}
+                  onDrop={(event) => {
+                    if (dragging === null) return
+                    event.preventDefault()
+                    if (dragging !== index) onMove(dragging, index)
+                    endDrag()
+                  }}
+                  onDragEnd={endDrag}
+                >
+                  <button type="button" className="card-tile-main" onClick={() => onSelect(card.id)}>
+                    {url ? (
+                      <span className="card-tile-frame">
+                        <img src={url} alt="" draggable={false} />
+                      </span>
+                    ) : (
+                      <span className="card-tile-empty">?</span>
+                    )}
+                    <span className={`card-tile-name${name ? '' : ' is-placeholder'}`}>{shownName}</span>
+                    {role !== '' && <span className="card-tile-role">{role}</span>}
+                  </button>
+                  <CardMenu
+                    label={fillTemplate(labels.menu.more, { name: shownName })}
+                    deleteLabel={labels.menu.delete}
+                    confirmDeleteLabel={fillTemplate(labels.menu.confirmDelete, { name: name || labels.menu.unnamed })}
+                    confirmQuestion={{
+                      text: fillTemplate(labels.menu.confirmDelete, { name: name || labels.menu.unnamed }),
+                      yes: labels.menu.yes,
+                      no: labels.menu.no,
+                    }}
+                    onDelete={() => onDelete(card.id)}
+                  />
+                </div>
+                {index === marker && (
+                  <div className="card-board-note">
+                    <span>{labels.boardNote}</span>
+                  </div>
+                )}
+              </Fragment>
+            )
+          })}
+          <button type="button" className="card-add" onClick={onAdd}>
+            <LineIcon size={26} width={2}>
+              <path d="M12 5v14" />
+              <path d="M5 12h14" />
+            </LineIcon>
+            <span>{addText}</span>
+          </button>
+        </div>
+        {items.length === 0 && <p className="card-empty">{labels.emptyList}</p>}
+        <p className="card-footer-note">{labels.footer}</p>
+      </div>
+    </div>
+  )
+}
