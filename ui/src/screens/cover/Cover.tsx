@@ -1,0 +1,122 @@
+import { type MouseEvent, useCallback, useEffect, useLayoutEffect, useRef } from 'react'
+
+import { fillTemplate, padTwo } from '../../book/model'
+import { uiStrings } from '../../strings'
+import { EditableText } from '../../widgets/EditableText'
+import { ArrowRightIcon, OpenBookIcon } from '../../widgets/icons'
+import { TopBar, TopBarButton } from '../../widgets/TopBar'
+import { ClosedNotebook } from '../start/ClosedNotebook'
+import { fitTitle, titleSizeClass } from './coverTitle'
+import './cover.css'
+
+export type CoverProps = {
+  wipNumber: number
+  title: string
+  author: string
+  opened: boolean
+  onRename: (text: string) => void
+  onAuthor: (text: string) => void
+  onWip: (wip: number) => void
+  onOpen: () => void
+}
+
+const labels = uiStrings.ui
+
+const stop = (event: MouseEvent) => event.stopPropagation()
+
+// The closed notebook with its title, author and WIP stamp, each edited in
+// place, and before the first opening a word of welcome beside it.
+export function Cover({ wipNumber, title, author, opened, onRename, onAuthor, onWip, onOpen }: CoverProps) {
+  const area = useRef<HTMLDivElement>(null)
+  const fit = useCallback(() => fitTitle(area.current?.querySelector<HTMLElement>('h1.fresh-title') ?? null), [])
+
+  useLayoutEffect(fit, [title, fit])
+
+  useEffect(() => {
+    let shown = true
+    document.fonts?.ready.then(() => {
+      if (shown) fit()
+    })
+    // The oxblood cover's title area is larger; an edit puts the heading back.
+    const style = new MutationObserver(fit)
+    style.observe(document.documentElement, { attributes: true, attributeFilter: ['data-notebook'] })
+    const children = new MutationObserver(fit)
+    if (area.current) children.observe(area.current, { childList: true })
+    return () => {
+      shown = false
+      style.disconnect()
+      children.disconnect()
+    }
+  }, [fit])
+
+  const size = titleSizeClass(title)
+  const saveWip = (text: string) => {
+    const wip = Number(text)
+    if (Number.isInteger(wip) && wip > 0 && wip !== wipNumber) onWip(wip)
+  }
+
+  return (
+    <main className="fresh screen">
+      <TopBar
+        status=""
+        actions={
+          <TopBarButton label={labels.places.openNotebook} onClick={onOpen}>
+            <OpenBookIcon />
+          </TopBarButton>
+        }
+      />
+      <div className="fresh-desk">
+        <ClosedNotebook width={430} height={664} className="fresh-notebook" onClick={opened ? onOpen : undefined}>
+          <div ref={area} className="fresh-title-area" onClick={stop}>
+            <div className="fresh-frame is-top" aria-hidden="true" />
+            <EditableText
+              as="h1"
+              value={title}
+              className={`fresh-title ${size}`}
+              inputClassName={`fresh-title fresh-title-input ${size}`}
+              label={labels.newNotebook.rename}
+              maxLength={40}
+              onSave={onRename}
+            />
+            <div className="fresh-frame is-bottom" aria-hidden="true" />
+          </div>
+          <div className="fresh-stamp">
+            <EditableText
+              value={author}
+              display={author.trim().toUpperCase()}
+              className="fresh-author"
+              inputClassName="fresh-stamp-input is-author"
+              label={labels.edit.author}
+              maxLength={40}
+              allowEmpty
+              emptyText={labels.edit.authorEmpty}
+              onSave={onAuthor}
+            />
+            <EditableText
+              value={String(wipNumber)}
+              display={fillTemplate(labels.newNotebook.wipLabel, { number: padTwo(wipNumber) })}
+              className="fresh-wip"
+              inputClassName="fresh-stamp-input is-wip"
+              label={labels.edit.wip}
+              maxLength={3}
+              numeric
+              onSave={saveWip}
+            />
+          </div>
+        </ClosedNotebook>
+        {!opened && (
+          <div className="fresh-intro">
+            <h2>{uiStrings.newNotebook.heading}</h2>
+            {uiStrings.newNotebook.body.map((paragraph) => (
+              <p key={paragraph}>{paragraph}</p>
+            ))}
+            <button type="button" className="button-primary" onClick={onOpen}>
+              {labels.newNotebook.open}
+              <ArrowRightIcon />
+            </button>
+          </div>
+        )}
+      </div>
+    </main>
+  )
+}
