@@ -9,8 +9,11 @@ import * as pictures from '../book/pictures'
 import { onImportFailure, useImageUrls } from '../book/pictures'
 import { prefs } from '../book/prefs'
 import { useBookFile } from '../book/useBookFile'
+import { Cover } from '../screens/cover/Cover'
+import { CastPage } from '../screens/cast/CastPage'
 import { OstrelScreen } from '../screens/ostrel/OstrelScreen'
 import { StartDesk } from '../screens/start/StartDesk'
+import { WorldPage } from '../screens/world/WorldPage'
 import { inNativeShell, listen, shellCall } from '../shell'
 import { isWindows, uiStrings } from '../strings'
 import { FeedbackDialog } from '../widgets/FeedbackDialog'
@@ -292,7 +295,6 @@ export function AppShell() {
   }
 
   // The screen table. Each screen joins it here, given screenProps.<screen>:
-  //   "fresh" Cover (screens/cover/),
   //   "story" StoryPages (screens/story/), "cast" CastPage (screens/cast/),
   //   "world" WorldPage (screens/world/).
   // "mood" (MoodBoard, given screenProps.mood), "notes", "focus" and "board"
@@ -301,8 +303,14 @@ export function AppShell() {
     switch (screen) {
       case 'start':
         return <StartDesk key={startFormKey} {...screenProps.start} />
+      case 'fresh':
+        return <Cover {...screenProps.cover} />
       case 'ostrel':
         return <OstrelScreen {...screenProps.ostrel} />
+      case 'cast':
+        return <CastPage {...screenProps.cast} />
+      case 'world':
+        return <WorldPage {...screenProps.world} />
       default:
         return null
     }
