@@ -1,0 +1,255 @@
+import { type KeyboardEvent, useLayoutEffect, useRef, useState } from 'react'
+
+import type { Story } from '../../book/model'
+import { uiStrings } from '../../strings'
+import { GrowingTextarea } from '../../widgets/GrowingTextarea'
+import { ArrowDownIcon } from '../../widgets/icons'
+import { InsidePages } from '../../widgets/InsidePages'
+import { nutshellStep, railEase, storyKeys, storyText } from './story'
+import './story.css'
+
+export type StoryPagesProps = {
+  story: Story
+  step: number
+  onChange: (patch: Partial<Story>) => void
+  onStep: (step: number) => void
+  onTab: (page: number) => void
+  builtPages: readonly number[]
+  onDone: () => void
+}
+
+const railMove = 450
+
+function prefersReducedMotion(): boolean {
+  return typeof window.matchMedia === 'function' && window.matchMedia('(prefers-reduced-motion: reduce)').matches
+}
+
+type Rail = {
+  dots: HTMLElement[]
+  line: HTMLElement
+  fill: HTMLElement
+  marker: HTMLElement
+  centre: (element: HTMLElement) => number
+}
+
+function findRail(container: HTMLElement): Rail | null {
+  const dots = Array.from(container.querySelectorAll<HTMLElement>('.story-dot'))
+  const line = container.querySelector<HTMLElement>('.story-rail-line')
+  const fill = container.querySelector<HTMLElement>('.story-rail-fill')
+  const marker = container.querySelector<HTMLElement>('.story-rail-marker')
+  if (dots.length !== storyKeys.length || !line || !fill || !marker) return null
+  const centre = (element: HTMLElement) => {
+    const box = element.getBoundingClientRect()
+    return box.top - container.getBoundingClientRect().top + box.height / 2
+  }
+  return { dots, line, fill, marker, centre }
+}
+
+function placeRail({ dots, line, fill, marker, centre }: Rail, y: number) {
+  const first = centre(dots[0])
+  line.style.top = `${first}px`
+  line.style.height = `${centre(dots[dots.length - 1]) - first}px`
+  fill.style.top = `${first}px`
+  fill.style.height = `${Math.max(0, y - first)}px`
+  marker.style.top = `${y}px`
+}
+
+// The left page tells the story in three growing steps; the right page shows
+// the most developed one "in a nutshell".
+export function StoryPages({ story, step, onChange, onStep, onTab, builtPages, onDone }: StoryPagesProps) {
+  const open = step === 1 || step === 2 ? step : 0
+  const texts = storyKeys.map((key) => storyText(story[key]))
+  const steps = uiStrings.story.steps
+  const strings = uiStrings.ui.story
+
+  const container = useRef<HTMLDivElement | null>(null)
+  const fields = useRef<(HTMLTextAreaElement | null)[]>([])
+  const railStep = useRef<number | null>(null)
+  const [pinned, setPinned] = useState<number | null>(null)
+
+  const moveTo = (target: number) => {
+    if (target === open) return
+    if (target > open && texts[target].trim() === '') {
+      const earlier = texts
+        .slice(0, target)
+        .map((text) => text.trim())
+        .filter((text) => text !== '')
+      const nearest = earlier[earlier.length - 1]
+      if (nearest !== undefined) onChange({ [storyKeys[target]]: `${nearest} ` })
+    }
+    onStep(target)
+  }
+
+  const advance = () => {
+    if (open === storyKeys.length - 1) onDone()
+    else moveTo(open + 1)
+  }
+
+  const onFieldKey = (event: KeyboardEvent<HTMLTextAreaElement>) => {
+    if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
+      event.preventDefault()
+      advance()
+    }
+  }
+
+  // The open step's field takes the focus, with the caret at its end.
+  useLayoutEffect(() => {
+    const field = fields.current[open]
+    if (!field) return
+    field.focus({ preventScroll: true })
+    const end = field.value.length
+    field.setSelectionRange(end, end)
+  }, [open])
+
+  // The rail: a line from the first dot to the last, filled down to the
+  // marker, which glides to the open step's dot.
+  useLayoutEffect(() => {
+    const box = container.current
+    const rail = box && findRail(box)
+    if (!box || !rail) return
+    const target = () => rail.centre(rail.dots[open])
+    const previous = railStep.current
+    railStep.current = open
+    let frame = 0
+    let moving = false
+    if (previous === null || previous === open || prefersReducedMotion()) {
+      placeRail(rail, target())
+    } else {
+      const from = rail.dots[previous]
+      const start = performance.now()
+      moving = true
+      const tick = (now: number) => {
+        const p = Math.min(1, Math.max(0, (now - start) / railMove))
+        const y0 = rail.centre(from)
+        placeRail(rail, y0 + (target() - y0) * railEase(p))
+        if (p < 1) frame = requestAnimationFrame(tick)
+        else moving = false
+      }
+      tick(start)
+    }
+    // While the marker glides its frames follow the folds as they open and
+    // close; at rest a change of size puts it back on the open dot.
+    const observer =
+      typeof ResizeObserver === 'undefined'
+        ? null
+        : new ResizeObserver(() => {
+            if (!moving) placeRail(rail, target())
+          })
+    observer?.observe(box)
+    return () => {
+      cancelAnimationFrame(frame)
+      observer?.disconnect()
+    }
+  }, [open, story])
+
+  const shown = pinned ?? nutshellStep(story)
+  const nutshellClass = `story-sentence${shown === 1 ? ' is-two' : shown === 2 ? ' is-paragraph' : ''}`
+
+  const stepper = (
+    <div className="story-steps" ref={container}>
+      <div className="story-rail-line" aria-hidden="true" />
+      <div className="story-rail-fill" aria-hidden="true" />
+      <div className="story-rail-marker" aria-hidden="true">
+        {open + 1}
+      </div>
+      {steps.map((entry, i) => {
+        const done = i < open
+        const isOpen = i === open
+        const ahead = i > open
+        const text = texts[i]
+        return (
+          <section
+            key={entry.label}
+            className={`story-step ${done ? 'is-done' : isOpen ? 'is-open' : 'is-ahead'}`}
+            data-step={i}
+          >
+            <div className="story-dot" aria-hidden="true">
+              {done ? '✓' : i + 1}
+            </div>
+            <button
+              type="button"
+              className="story-step-label"
+              disabled={isOpen}
+              title={done ? strings.reopen : undefined}
+              onClick={() => moveTo(i)}
+            >
+              {entry.label}
+            </button>
+            <div className="story-fold" data-shown={done}>
+              <button
+                type="button"
+                className="story-step-done"
+                tabIndex={done ? 0 : -1}
+                title={strings.reopen}
+                onClick={() => moveTo(i)}
+              >
+                {text.trim() === '' ? entry.hint : text.trim()}
+              </button>
+            </div>
+            <div className="story-fold" data-shown={ahead}>
+              <button type="button" className="story-step-hint" tabIndex={ahead ? 0 : -1} onClick={() => moveTo(i)}>
+                {entry.hint}
+              </button>
+            </div>
+            <div className="story-fold story-open" data-shown={isOpen}>
+              <div className="story-open-inner">
+                <label className="story-prompt" htmlFor={isOpen ? 'story-step' : undefined}>
+                  {entry.prompt}
+                </label>
+                <GrowingTextarea
+                  ref={(field) => {
+                    fields.current[i] = field
+                  }}
+                  id={isOpen ? 'story-step' : undefined}
+                  className="story-textarea"
+                  placeholder={entry.placeholder}
+                  value={text}
+                  readOnly={!isOpen}
+                  tabIndex={isOpen ? 0 : -1}
+                  onChange={(value) => onChange({ [storyKeys[i]]: value })}
+                  onKeyDown={onFieldKey}
+                />
+                {i < storyKeys.length - 1 && (
+                  <div className="story-keep">
+                    <button type="button" className="story-keep-going" tabIndex={isOpen ? 0 : -1} onClick={advance}>
+                      {strings.keepGoing}
+                      <ArrowDownIcon size={16} />
+                    </button>
+                  </div>
+                )}
+              </div>
+            </div>
+          </section>
+        )
+      })}
+    </div>
+  )
+
+  const nutshell = (
+    <>
+      <label className="eyebrow" htmlFor="story-nutshell">
+        {strings.nutshellEyebrow}
+      </label>
+      <textarea
+        id="story-nutshell"
+        className={nutshellClass}
+        placeholder={strings.nutshellEmpty}
+        value={texts[shown]}
+        onFocus={() => setPinned(shown)}
+        onBlur={() => setPinned(null)}
+        onChange={(event) => onChange({ [storyKeys[shown]]: event.target.value })}
+      />
+    </>
+  )
+
+  return (
+    <InsidePages
+      page={1}
+      onTab={onTab}
+      builtPages={builtPages}
+      left={stepper}
+      right={nutshell}
+      next={{ label: strings.toCast, onClick: onDone }}
+    />
+  )
+}
