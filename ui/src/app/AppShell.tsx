@@ -13,6 +13,7 @@ import { Cover } from '../screens/cover/Cover'
 import { CastPage } from '../screens/cast/CastPage'
 import { OstrelScreen } from '../screens/ostrel/OstrelScreen'
 import { StartDesk } from '../screens/start/StartDesk'
+import { StoryPages } from '../screens/story/StoryPages'
 import { WorldPage } from '../screens/world/WorldPage'
 import { inNativeShell, listen, shellCall } from '../shell'
 import { isWindows, uiStrings } from '../strings'
@@ -307,6 +308,8 @@ export function AppShell() {
         return <Cover {...screenProps.cover} />
       case 'ostrel':
         return <OstrelScreen {...screenProps.ostrel} />
+      case 'story':
+        return <StoryPages {...screenProps.story} />
       case 'cast':
         return <CastPage {...screenProps.cast} />
       case 'world':
