@@ -295,11 +295,9 @@ export function AppShell() {
     },
   }
 
-  // The screen table. Each screen joins it here, given screenProps.<screen>:
-  //   "story" StoryPages (screens/story/), "cast" CastPage (screens/cast/),
-  //   "world" WorldPage (screens/world/).
-  // "mood" (MoodBoard, given screenProps.mood), "notes", "focus" and "board"
-  // come with their own issues.
+  // The screen table, each screen given screenProps.<screen>. "mood"
+  // (MoodBoard, given screenProps.mood), "notes", "focus" and "board" come
+  // with their own issues.
   const renderScreen = () => {
     switch (screen) {
       case 'start':

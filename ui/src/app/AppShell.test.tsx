@@ -1,0 +1,146 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+
+import { AppShell, placesState } from './AppShell'
+
+// The Ctrl shortcuts are for platforms with Ctrl and Alt keys; jsdom names none.
+vi.mock('../strings', async (original) => ({ ...(await original<typeof import('../strings')>()), isWindows: true }))
+
+type Call = [string, unknown]
+
+// A native side that answers the commands and services the shell uses.
+function fakeBridge() {
+  const calls: Call[] = []
+  const handlers = new Map<string, (payload: unknown) => void>()
+  const answers: Record<string, (args: Record<string, unknown>) => unknown> = {
+    recent_books: () => [],
+    next_wip_number: () => 3,
+    default_books_dir: () => '/home/ann/Documents/VELLOQUINE',
+    'plugin:dialog|save': (args) => `/home/ann/Books/${String(args.defaultPath).split('/').pop()}`,
+    book_create: (args) => args.path,
+    book_save: () => null,
+    set_notebook_menu: () => null,
+  }
+  window.__VELLOQUINE__ = {
+    invoke: async (command: string, args?: unknown) => {
+      calls.push([command, args])
+      const answer = answers[command]
+      if (!answer) throw `Command ${command} not found`
+      return answer((args ?? {}) as Record<string, unknown>)
+    },
+    listen: async (event: string, handler: (payload: unknown) => void) => {
+      handlers.set(event, handler)
+      return () => handlers.delete(event)
+    },
+  }
+  const menuStyles = () => calls.filter(([command]) => command === 'set_notebook_menu').map(([, args]) => (args as { style: unknown }).style)
+  const emit = (event: string, payload: unknown) => act(async () => handlers.get(event)?.(payload))
+  return { calls, menuStyles, emit, handlers }
+}
+
+beforeEach(() => {
+  localStorage.clear()
+  document.documentElement.removeAttribute('data-notebook')
+})
+afterEach(() => {
+  cleanup()
+  delete window.__VELLOQUINE__
+  vi.useRealTimers()
+})
+
+describe('the application shell in the program', () => {
+  it('themes the start desk from the form, the book elsewhere, and keeps the style items in step', async () => {
+    const bridge = fakeBridge()
+    render(<AppShell />)
+    const title = (await screen.findByPlaceholderText('WIP No. 03')) as HTMLInputElement
+    expect(bridge.menuStyles()).toEqual([null])
+
+    fireEvent.click(screen.getByRole('radio', { name: 'Forest' }))
+    expect(document.documentElement.getAttribute('data-notebook')).toBe('forest')
+    // The menu's style items stay disabled on the start desk.
+    await bridge.emit('menu', 'look-claret')
+    expect(document.documentElement.getAttribute('data-notebook')).toBe('forest')
+
+    fireEvent.change(screen.getByPlaceholderText('Your name'), { target: { value: ' Ann Lee ' } })
+    fireEvent.submit(title.form!)
+    await waitFor(() => expect(screen.queryByPlaceholderText('WIP No. 03')).toBeNull())
+    expect(bridge.calls.find(([command]) => command === 'plugin:dialog|save')?.[1]).toEqual({
+      filters: [{ name: 'VELLOQUINE book', extensions: ['velloquine', 'ostrel'] }],
+      defaultPath: '/home/ann/Documents/VELLOQUINE/WIP No. 03.velloquine',
+    })
+    const created = bridge.calls.find(([command]) => command === 'book_create')?.[1] as { path: string; state: string }
+    expect(created.path).toBe('/home/ann/Books/WIP No. 03.velloquine')
+    expect(JSON.parse(created.state)).toMatchObject({ workingTitle: 'WIP No. 03', author: 'Ann Lee', binderStyle: 'forest', wipNumber: 3 })
+    expect(localStorage.getItem('velloquine.lastDir')).toBe('/home/ann/Books')
+    await waitFor(() => expect(bridge.menuStyles().at(-1)).toBe('forest'))
+
+    await bridge.emit('menu', 'look-oxblood')
+    expect(document.documentElement.getAttribute('data-notebook')).toBe('oxblood')
+    await waitFor(() => expect(bridge.menuStyles().at(-1)).toBe('oxblood'))
+    await bridge.emit('menu', 'look-notebook')
+    expect(document.documentElement.hasAttribute('data-notebook')).toBe(false)
+
+    // New Notebook: saved, back on the start desk in Black with a fresh form.
+    await bridge.emit('menu', 'look-claret')
+    await bridge.emit('menu', 'new-notebook')
+    const again = (await screen.findByPlaceholderText('WIP No. 03')) as HTMLInputElement
+    expect(again.value).toBe('')
+    expect((screen.getByPlaceholderText('Your name') as HTMLInputElement).value).toBe('Ann Lee')
+    expect(screen.getByRole('radio', { name: 'Black' }).getAttribute('aria-checked')).toBe('true')
+    expect(document.documentElement.hasAttribute('data-notebook')).toBe(false)
+    expect(bridge.menuStyles().at(-1)).toBe(null)
+    const saved = bridge.calls.filter(([command]) => command === 'book_save').map(([, args]) => JSON.parse((args as { request: { state: string } }).request.state).binderStyle)
+    expect(saved).toEqual(['claret'])
+  })
+
+  it('shows the no-book notice for Show Your Work and Saved for Ctrl+S with a book', async () => {
+    const bridge = fakeBridge()
+    render(<AppShell />)
+    const title = (await screen.findByPlaceholderText('WIP No. 03')) as HTMLInputElement
+    await bridge.emit('menu', 'show-your-work')
+    expect(screen.getByRole('status').textContent).toBe('Open a notebook first, then choose Show Your Work again.')
+
+    fireEvent.submit(title.form!)
+    await waitFor(() => expect(bridge.calls.some(([command]) => command === 'book_create')).toBe(true))
+    await waitFor(() => expect(screen.queryByPlaceholderText('WIP No. 03')).toBeNull())
+    const key = new KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true, cancelable: true })
+    await act(async () => document.body.dispatchEvent(key))
+    expect(key.defaultPrevented).toBe(true)
+    await waitFor(() => expect(screen.getByRole('status').textContent).toBe('Saved'))
+    const shifted = new KeyboardEvent('keydown', { key: 'S', ctrlKey: true, shiftKey: true, bubbles: true, cancelable: true })
+    document.body.dispatchEvent(shifted)
+    expect(shifted.defaultPrevented).toBe(false)
+  })
+
+  it('reveals the book file and opens the feedback dialog from the menu', async () => {
+    const bridge = fakeBridge()
+    render(<AppShell />)
+    const title = (await screen.findByPlaceholderText('WIP No. 03')) as HTMLInputElement
+    await bridge.emit('menu', 'show-in-finder')
+    expect(bridge.calls.some(([command]) => command.startsWith('plugin:opener'))).toBe(false)
+    fireEvent.submit(title.form!)
+    await waitFor(() => expect(screen.queryByPlaceholderText('WIP No. 03')).toBeNull())
+    await bridge.emit('menu', 'show-in-finder')
+    expect(bridge.calls.filter(([command]) => command === 'plugin:opener|reveal_item_in_dir')).toEqual([
+      ['plugin:opener|reveal_item_in_dir', { path: '/home/ann/Books/WIP No. 03.velloquine' }],
+    ])
+    await bridge.emit('menu', 'send-feedback')
+    expect(screen.getByRole('dialog')).toBeTruthy()
+  })
+})
+
+describe('placesState', () => {
+  const go = { toNotebook: () => {}, toBoard: () => {}, toFocus: () => {} }
+  it.each([
+    ['start', true, false, 'notebook'],
+    ['ostrel', true, false, 'notebook'],
+    ['focus', true, false, 'notebook'],
+    ['fresh', true, true, 'closed'],
+    ['fresh', false, false, 'closed'],
+    ['story', true, true, 'notebook'],
+    ['board', true, true, 'board'],
+  ] as const)('on %s with the ostrel screen seen %s: shown %s, current %s', (screenId, seen, show, current) => {
+    expect(placesState(screenId, seen, go)).toMatchObject({ show, current })
+  })
+})
