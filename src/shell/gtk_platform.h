@@ -25,6 +25,10 @@ class GtkPlatform : public Platform {
   const std::map<std::string, GtkCheckMenuItem*>& style_items_;
 };
 
+// Set on a menu item while its check state is changed from code: GTK then
+// activates the item as a click would, which is no choice of the writer's.
+inline constexpr char kQuietActivationKey[] = "velloquine-quiet";
+
 // Opens a URL (or a file path) with the system's default handler; the
 // failure is GLib's message.
 Status open_uri_with_default_handler(const std::string& target);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app_info.h"
+#include "gtk_platform.h"
 #include "json_text.h"
 #include "menu_model.h"
 #include "shell.h"
@@ -46,6 +47,7 @@ GtkWidget* labelled_item(GtkWidget* item, std::string_view text) {
 }
 
 void on_item_activated(GtkMenuItem* item, gpointer) {
+  if (g_object_get_data(G_OBJECT(item), kQuietActivationKey) != nullptr) return;
   const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "velloquine-id"));
   if (id != nullptr) handle_menu_event(the_shell(), id);
 }
