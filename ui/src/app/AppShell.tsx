@@ -20,6 +20,7 @@ import { isWindows, uiStrings } from '../strings'
 import { FeedbackDialog } from '../widgets/FeedbackDialog'
 import { Notice } from '../widgets/Notice'
 import { PlacesContext, type PlacesState } from '../widgets/TopBar'
+import type { DialogOptions } from './dialogs'
 import * as edits from './edits'
 import {
   builtPages,
@@ -46,6 +47,16 @@ declare global {
 }
 
 const loadDialogs = () => import('./dialogs')
+
+// The end-to-end tests read what the page asked the file dialogs for.
+const dialogRequests: [kind: 'save' | 'open', options: DialogOptions][] = []
+const loadRecordedDialogs = async () => {
+  const dialogs = await loadDialogs()
+  return {
+    save: (options: DialogOptions) => (dialogRequests.push(['save', options]), dialogs.save(options)),
+    open: (options: DialogOptions) => (dialogRequests.push(['open', options]), dialogs.open(options)),
+  }
+}
 
 export function placesState(
   screen: ScreenId,
@@ -108,7 +119,7 @@ export function AppShell() {
       close: () => latestFile.current.close(),
     },
     commands: bookCommands,
-    dialogs: loadDialogs,
+    dialogs: window.__VELLOQUINE_E2E__ ? loadRecordedDialogs : loadDialogs,
     prefs,
     wipNumber: () => latestWip.current,
     show,
@@ -203,7 +214,7 @@ export function AppShell() {
 
   useEffect(() => {
     if (!window.__VELLOQUINE_E2E__) return
-    window.__velloquineTest = { file, book, setBook: replaceBook, screen, bookCommands, pictures }
+    window.__velloquineTest = { file, book, setBook: replaceBook, screen, dialogRequests, bookCommands, pictures }
   })
 
   // What each screen is given.

@@ -1,0 +1,338 @@
+// The start desk and the application shell in the real window: making
+// notebooks through the save dialog, opening book files and recent
+// notebooks that went bad, the Ctrl shortcuts and the binder-style menu.
+import assert from 'node:assert/strict'
+import { mkdirSync, rmSync, writeFileSync } from 'node:fs'
+import { join } from 'node:path'
+import { describe, it } from 'node:test'
+import { setTimeout as sleep } from 'node:timers/promises'
+
+import { invokeHeadless, programForSuite } from './harness.mjs'
+
+const elementKey = 'element-6066-11e4-a52e-4f735466cecf'
+const keys = { control: '\uE009', shift: '\uE008', alt: '\uE00A' }
+
+async function find(app, selector) {
+  const found = await app.request('POST', '/element', { using: 'css selector', value: selector })
+  return found[elementKey]
+}
+
+async function type(app, selector, text) {
+  await app.request('POST', `/element/${await find(app, selector)}/value`, { text })
+}
+
+async function click(app, selector) {
+  await app.request('POST', `/element/${await find(app, selector)}/click`, {})
+}
+
+// Holds the modifiers down, presses the key once and lets all go.
+async function chord(app, modifiers, key) {
+  const down = modifiers.map((name) => ({ type: 'keyDown', value: keys[name] }))
+  const up = modifiers.map((name) => ({ type: 'keyUp', value: keys[name] })).reverse()
+  await app.request('POST', '/actions', {
+    actions: [{ type: 'key', id: 'keyboard', actions: [...down, { type: 'keyDown', value: key }, { type: 'keyUp', value: key }, ...up] }],
+  })
+  await app.request('DELETE', '/actions')
+}
+
+async function until(what, test, tries = 60) {
+  let value
+  for (let i = 0; i < tries; i++) {
+    value = await test()
+    if (value) return value
+    await sleep(100)
+  }
+  assert.fail(`timed out waiting for ${what} (last: ${JSON.stringify(value)})`)
+}
+
+const screenId = (app) => app.run('return window.__velloquineTest.screen')
+const onScreen = (app, id) => until(`the screen ${id}`, async () => (await screenId(app)) === id)
+const theme = (app) => app.run('return document.documentElement.getAttribute("data-notebook")')
+const notice = (app) =>
+  app.run(`const n = document.querySelector('.notice'); return n ? { kind: n.classList.contains('is-error') ? 'error' : 'info', text: n.querySelector('span').textContent } : null`)
+const dialogRequests = (app) => app.run('return window.__velloquineTest.dialogRequests.slice()')
+const recentShown = (app) =>
+  app.run(`return [...document.querySelectorAll('.start-recent-item')].map((item) => ({
+    path: item.title,
+    title: item.querySelector('.start-recent-title').textContent,
+    meta: item.querySelector('.start-recent-meta')?.textContent ?? '',
+  }))`)
+const startForm = (app) =>
+  app.run(`return {
+    title: document.querySelector('.start-title').value,
+    placeholder: document.querySelector('.start-title').placeholder,
+    author: document.querySelector('.start-author').value,
+    picked: document.querySelector('.start-style.is-picked .start-style-name').textContent,
+  }`)
+const dismissNotice = (app) => app.run(`document.querySelector('.notice button')?.click()`)
+const menuState = (app) => app.invoke('plugin:test|menu_state')
+// Opening a book puts it at the head of the recent list, opened now.
+const stateOf = async (home, path) => {
+  const [opened] = await invokeHeadless(home, [{ cmd: 'book_open', args: { path, at: new Date().toISOString() } }])
+  return JSON.parse(opened.ok.state)
+}
+
+const pick = ({ wipNumber, workingTitle, author, binderStyle }) => ({ wipNumber, workingTitle, author, binderStyle })
+
+function checkedStyle(state) {
+  return Object.entries(state)
+    .filter(([, item]) => item.checked)
+    .map(([id]) => id)
+}
+
+// The pointer off to the desk's corner, so that nothing shows its hover look.
+async function pointerAway(app) {
+  await app.request('POST', '/actions', {
+    actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [{ type: 'pointerMove', origin: 'viewport', x: 5, y: 700 }] }],
+  })
+  await app.request('DELETE', '/actions')
+}
+
+// With VELLOQUINE_E2E_SCREENSHOTS naming a folder, the screen is kept there
+// as PNG files to look at, once it has had time to settle.
+async function keepScreen(app, name) {
+  const folder = process.env.VELLOQUINE_E2E_SCREENSHOTS
+  if (!folder) return
+  mkdirSync(folder, { recursive: true })
+  await sleep(500)
+  await app.invoke('plugin:test|screenshot', { path: join(folder, `${name}.png`) })
+}
+
+describe('the start desk in the real window', () => {
+  const suite = programForSuite()
+  const books = () => join(suite.home.home, 'Books')
+  let first = null
+  let second = null
+
+  it('keeps the start desk and the author when the save dialog is cancelled', async () => {
+    const { app } = suite
+    await onScreen(app, 'start')
+    await until('the start form', () => app.run('return document.activeElement?.classList.contains("start-title")'))
+    assert.deepEqual(await menuState(app), {
+      'look-notebook': { enabled: false, checked: false },
+      'look-oxblood': { enabled: false, checked: false },
+      'look-claret': { enabled: false, checked: false },
+      'look-forest': { enabled: false, checked: false },
+    })
+    await type(app, '.start-author', 'Ann Lee')
+    await app.invoke('plugin:test|answer_next_dialog', {})
+    await click(app, '.start-create')
+    await until('the save dialog', async () => (await dialogRequests(app)).length === 1)
+    await sleep(300)
+    assert.equal(await screenId(app), 'start')
+    assert.deepEqual(await startForm(app), { title: '', placeholder: 'WIP No. 01', author: 'Ann Lee', picked: 'Black' })
+    assert.equal(await app.run('return localStorage.getItem("velloquine.author")'), 'Ann Lee')
+    assert.equal(await notice(app), null)
+  })
+
+  it('makes a notebook with the default title, suggesting its file name in the books folder', async () => {
+    const { app, home } = suite
+    mkdirSync(books(), { recursive: true })
+    first = join(books(), 'First.velloquine')
+    await app.invoke('plugin:test|answer_next_dialog', { path: first })
+    await click(app, '.start-create')
+    await onScreen(app, 'fresh')
+    const [, request] = (await dialogRequests(app))[1]
+    assert.deepEqual(request, {
+      filters: [{ name: 'VELLOQUINE book', extensions: ['velloquine', 'ostrel'] }],
+      defaultPath: `${join(home.home, 'Documents', 'VELLOQUINE')}/WIP No. 01.velloquine`,
+    })
+    assert.equal(await app.run('return window.__velloquineTest.file.path'), first)
+    assert.equal(await app.run('return localStorage.getItem("velloquine.lastDir")'), books())
+    assert.deepEqual(pick(await stateOf(home, first)), {
+      wipNumber: 1,
+      workingTitle: 'WIP No. 01',
+      author: 'Ann Lee',
+      binderStyle: 'notebook',
+    })
+    // Off the start desk the style items check the book's style.
+    assert.deepEqual(checkedStyle(await menuState(app)), ['look-notebook'])
+    assert.ok(Object.values(await menuState(app)).every((item) => item.enabled))
+  })
+
+  it('saves on Ctrl+S in a text field without typing, once per press; Ctrl+Shift+S and Ctrl+Alt+N do nothing', async () => {
+    const { app } = suite
+    await click(app, '.fresh-intro .button-primary')
+    await onScreen(app, 'ostrel')
+    await click(app, '#ostrel-own')
+    await chord(app, ['control'], 's')
+    await until('"Saved"', async () => (await notice(app))?.text === 'Saved')
+    assert.deepEqual(await notice(app), { kind: 'info', text: 'Saved' })
+    assert.equal(await app.run('return document.querySelector("#ostrel-own").value'), '')
+    await until('the notice to go', async () => (await notice(app)) === null)
+
+    await chord(app, ['control', 'shift'], 's')
+    await chord(app, ['control', 'alt'], 'n')
+    await sleep(600)
+    assert.equal(await notice(app), null)
+    assert.equal(await screenId(app), 'ostrel')
+    assert.equal(await app.run('return window.__velloquineTest.file.path'), first)
+  })
+
+  it('changes the theme and the checked style from the menu', async () => {
+    const { app, home } = suite
+    await app.invoke('plugin:test|choose_menu', { id: 'look-forest' })
+    await until('the Forest look', async () => (await theme(app)) === 'forest')
+    await until('Forest checked', async () => checkedStyle(await menuState(app)).join() === 'look-forest')
+    await app.invoke('plugin:test|choose_menu', { id: 'look-oxblood' })
+    await until('the Oxblood look', async () => (await theme(app)) === 'oxblood')
+    await until('Oxblood checked', async () => checkedStyle(await menuState(app)).join() === 'look-oxblood')
+    await app.invoke('plugin:test|choose_menu', { id: 'look-notebook' })
+    await until('the Black look', async () => (await theme(app)) === null)
+    await until('Black checked', async () => checkedStyle(await menuState(app)).join() === 'look-notebook')
+    await app.invoke('plugin:test|choose_menu', { id: 'look-claret' })
+    await until('the Claret look', async () => (await theme(app)) === 'claret')
+    await sleep(1000)
+    assert.equal((await stateOf(home, first)).binderStyle, 'claret')
+  })
+
+  it('New Notebook saves and returns to the start desk, which lists the book; the style items do nothing there', async () => {
+    const { app } = suite
+    await app.invoke('plugin:test|choose_menu', { id: 'look-forest' })
+    await until('the Forest look', async () => (await theme(app)) === 'forest')
+    await app.invoke('plugin:test|choose_menu', { id: 'new-notebook' })
+    await onScreen(app, 'start')
+    assert.equal((await stateOf(suite.home, first)).binderStyle, 'forest')
+    assert.equal(await theme(app), null)
+    assert.deepEqual(await recentShown(app), [{ path: first, title: 'WIP No. 01', meta: 'by Ann Lee · opened today' }])
+    await until('the style items disabled', async () => Object.values(await menuState(app)).every((item) => !item.enabled && !item.checked))
+
+    await app.invoke('plugin:test|choose_menu', { id: 'look-oxblood' })
+    await sleep(400)
+    assert.equal(await theme(app), null)
+    assert.equal(await screenId(app), 'start')
+    assert.ok(Object.values(await menuState(app)).every((item) => !item.enabled))
+  })
+
+  it('themes the start desk in the picked style, then makes the second notebook in the remembered folder', async () => {
+    const { app, home } = suite
+    assert.deepEqual(await startForm(app), { title: '', placeholder: 'WIP No. 02', author: 'Ann Lee', picked: 'Black' })
+    await click(app, '.start-style[data-notebook="forest"]')
+    await until('the Forest look', async () => (await theme(app)) === 'forest')
+    await keepScreen(app, 'start-desk-forest-one-book')
+
+    second = join(books(), 'Second.velloquine')
+    await app.invoke('plugin:test|answer_next_dialog', { path: second })
+    await type(app, '.start-title', 'Salt: the / sea\uE007')
+    await onScreen(app, 'fresh')
+    const requests = await dialogRequests(app)
+    assert.equal(requests.at(-1)[1].defaultPath, `${books()}/Salt- the - sea.velloquine`)
+    assert.equal(await theme(app), 'forest')
+    assert.deepEqual(pick(await stateOf(home, second)), {
+      wipNumber: 2,
+      workingTitle: 'Salt: the / sea',
+      author: 'Ann Lee',
+      binderStyle: 'forest',
+    })
+    await app.invoke('plugin:test|choose_menu', { id: 'your-notebooks' })
+    await onScreen(app, 'start')
+    assert.equal(await theme(app), null)
+    assert.deepEqual(
+      (await recentShown(app)).map((entry) => entry.title),
+      ['Salt: the / sea', 'WIP No. 01'],
+    )
+  })
+
+  it('answers a file that is no book with the open failure, the start desk as it was', async () => {
+    const { app } = suite
+    const before = await recentShown(app)
+    const bogus = join(books(), 'Shopping.velloquine')
+    writeFileSync(bogus, 'eggs, flour, salt\n')
+    await app.invoke('plugin:test|answer_next_dialog', { path: bogus })
+    await click(app, '.start-open-file')
+    const shown = await until('the open failure', () => notice(app))
+    assert.equal(shown.kind, 'error')
+    assert.match(shown.text, /^Couldn't open that book: .+/)
+    const [, request] = (await dialogRequests(app)).at(-1)
+    assert.deepEqual(request, { multiple: false, filters: [{ name: 'VELLOQUINE book', extensions: ['velloquine', 'ostrel'] }], defaultPath: books() })
+    assert.equal(await screenId(app), 'start')
+    assert.deepEqual(await recentShown(app), before)
+    assert.equal(await app.run('return window.__velloquineTest.file.path'), null)
+    await dismissNotice(app)
+  })
+
+  it('drops a listed book whose file was deleted, or became a folder, after saying why', async () => {
+    const { app } = suite
+    rmSync(second)
+    await click(app, `.start-recent-item[title="${second}"]`)
+    const gone = await until('the open failure', () => notice(app))
+    assert.deepEqual(gone, { kind: 'error', text: `Couldn't open that book: ${second} doesn't exist` })
+    await until('the entry to go', async () => (await recentShown(app)).length === 1)
+    assert.deepEqual((await recentShown(app)).map((entry) => entry.path), [first])
+    await dismissNotice(app)
+
+    rmSync(first)
+    mkdirSync(first)
+    await click(app, `.start-recent-item[title="${first}"]`)
+    const folder = await until('the open failure', () => notice(app))
+    assert.equal(folder.kind, 'error')
+    assert.match(folder.text, /^Couldn't open that book: .+/)
+    await until('the entry to go', async () => (await recentShown(app)).length === 0)
+    assert.equal(await screenId(app), 'start')
+    await dismissNotice(app)
+  })
+
+  it('shows three recent notebooks in Black and in Forest', async () => {
+    const { app, home } = suite
+    const day = 86_400_000
+    const made = [
+      ['The Lighthouse Keeper’s Daughter and the Long Winter of the North', 'Ann Lee', 20 * day],
+      ['Brine', '', 3 * day],
+      ['Salt', 'Ann Lee', 60_000],
+    ]
+    for (const [title, author, ago] of made) {
+      const path = join(books(), `${title.slice(0, 12)}.velloquine`)
+      const state = JSON.stringify({ wipNumber: 3, workingTitle: title, author, binderStyle: 'notebook' })
+      const [answer] = await invokeHeadless(home, [{ cmd: 'book_create', args: { path, state, at: new Date(Date.now() - ago).toISOString(), replace: true } }])
+      assert.ok(answer.ok, JSON.stringify(answer))
+    }
+    // Back to the start desk reads the list again.
+    await app.invoke('plugin:test|choose_menu', { id: 'your-notebooks' })
+    await until('three books', async () => (await recentShown(app)).length === 3)
+    const shown = await recentShown(app)
+    assert.deepEqual(
+      shown.map((entry) => [entry.title, entry.meta]),
+      [
+        ['Salt', 'by Ann Lee · opened today'],
+        ['Brine', 'opened 3 days ago'],
+        ['The Lighthouse Keeper’s Daughter and the Long Winter of the North', 'by Ann Lee · opened 3 weeks ago'],
+      ],
+    )
+    // A long title stays on its line, cut with an ellipsis.
+    const cut = await app.run(`const title = [...document.querySelectorAll('.start-recent-title')].at(-1)
+      const style = getComputedStyle(title)
+      return { clipped: title.scrollWidth > title.clientWidth, oneLine: style.whiteSpace === 'nowrap', ellipsis: style.textOverflow }`)
+    assert.deepEqual(cut, { clipped: true, oneLine: true, ellipsis: 'ellipsis' })
+    const box = await app.run(`const rect = (selector) => {
+        const r = document.querySelector(selector).getBoundingClientRect()
+        return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width, height: r.height }
+      }
+      return {
+        page: innerWidth, pageHeight: innerHeight,
+        form: rect('.start-new'), recent: rect('.start-recent'), title: rect('.start-title'), author: rect('.start-author'),
+        frame: rect('.start-style-frame'), mini: rect('.start-style .closed-notebook'), byline: rect('.start-byline'),
+        list: rect('.start-recent-list'), openFile: rect('.start-open-file'),
+        bylineText: (() => {
+          const range = document.createRange()
+          range.selectNodeContents(document.querySelector('.start-byline'))
+          return { bottom: range.getBoundingClientRect().bottom }
+        })(),
+      }`)
+    assert.deepEqual(
+      [box.form.width, box.recent.width, box.recent.left - box.form.right, Math.round(box.form.left - (box.page - box.recent.right))],
+      [600, 380, 64, 0],
+    )
+    assert.deepEqual([box.title.height, box.author.height, box.frame.width, box.frame.height, box.mini.width, box.mini.height], [54, 40, 84, 108, 60, 93])
+    assert.ok(box.list.height <= 340 && box.openFile.height >= 44)
+    // The byline's text stands 22 px above the window's bottom edge.
+    assert.equal(Math.round(box.pageHeight - box.bylineText.bottom), 22)
+    await app.run('document.activeElement?.blur()')
+    await pointerAway(app)
+    await keepScreen(app, 'start-desk-black')
+    await click(app, '.start-style[data-notebook="forest"]')
+    await until('the Forest look', async () => (await theme(app)) === 'forest')
+    await app.run('document.activeElement?.blur()')
+    await pointerAway(app)
+    await keepScreen(app, 'start-desk-forest')
+  })
+})
