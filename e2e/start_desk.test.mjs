@@ -336,3 +336,84 @@ describe('the start desk in the real window', () => {
     await keepScreen(app, 'start-desk-forest')
   })
 })
+
+async function clickButton(app, text) {
+  const found = await app.request('POST', '/element', { using: 'xpath', value: `//button[normalize-space()="${text}"]` })
+  await app.request('POST', `/element/${found[elementKey]}/click`, {})
+}
+
+const places = (app) =>
+  app.run(`const nav = document.querySelector('nav.places')
+    return nav ? [...nav.querySelectorAll('.places-item')].map((item) => item.textContent + (item.getAttribute('aria-current') ? '*' : '')) : null`)
+const tabs = (app) =>
+  app.run(`return [...document.querySelectorAll('.inside-tab')].map((tab) => [tab.textContent, tab.disabled, tab.getAttribute('aria-current') === 'page'])`)
+
+describe('the road through a notebook in the real window', () => {
+  const suite = programForSuite()
+
+  it('leads from the cover through the ostrel to the story, cast and world, by buttons and tabs', async () => {
+    const { app, home } = suite
+    await onScreen(app, 'start')
+    const path = join(home.home, 'Documents', 'Road.velloquine')
+    await app.invoke('plugin:test|answer_next_dialog', { path })
+    await type(app, '.start-title', 'Road\uE007')
+    await onScreen(app, 'fresh')
+    // Before the ostrel screen was ever left, the top bar offers no places.
+    assert.equal(await places(app), null)
+    await click(app, '.fresh-intro .button-primary')
+    await onScreen(app, 'ostrel')
+    await clickButton(app, 'Skip for now')
+    await onScreen(app, 'story')
+    assert.deepEqual(await places(app), ['Notebook*', 'Board'])
+    assert.deepEqual(await tabs(app), [
+      ['STORY', false, true],
+      ['CAST', false, false],
+      ['WORLD', false, false],
+      ['MOOD', true, false],
+      ['NOTES', true, false],
+    ])
+    await clickButton(app, 'Meet the cast')
+    await onScreen(app, 'cast')
+    await clickButton(app, 'Build the world')
+    await onScreen(app, 'world')
+    await clickButton(app, 'Cast')
+    await onScreen(app, 'cast')
+    await clickButton(app, 'Story')
+    await onScreen(app, 'story')
+    await click(app, '.inside-tab.is-tab-3')
+    await onScreen(app, 'world')
+    await click(app, '.inside-tab.is-tab-2')
+    await onScreen(app, 'cast')
+    await click(app, '.inside-tab.is-tab-3')
+    await onScreen(app, 'world')
+
+    // The mood board, the Board and the focus window come later: their ways stay put.
+    await clickButton(app, 'Set the mood')
+    await app.run(`document.querySelector('.inside-tab.is-tab-4').click()`)
+    await clickButton(app, 'Board')
+    await app.run(`document.querySelector('.topbar-actions .topbar-button[aria-label="Focus"]')?.click()`)
+    await sleep(300)
+    assert.equal(await screenId(app), 'world')
+    await sleep(900)
+    assert.equal((await stateOf(home, path)).ostrelScreenSeen, true)
+  })
+
+  it('reopens a notebook at its cover, whose ways lead to the last inside page', async () => {
+    const { app } = suite
+    const path = join(suite.home.home, 'Documents', 'Road.velloquine')
+    await app.invoke('plugin:test|choose_menu', { id: 'your-notebooks' })
+    await onScreen(app, 'start')
+    await click(app, `.start-recent-item[title="${path}"]`)
+    await onScreen(app, 'fresh')
+    assert.deepEqual(await places(app), ['Notebook', 'Board'])
+    await clickButton(app, 'Notebook')
+    await onScreen(app, 'world')
+    await app.invoke('plugin:test|choose_menu', { id: 'your-notebooks' })
+    await onScreen(app, 'start')
+    await click(app, `.start-recent-item[title="${path}"]`)
+    await onScreen(app, 'fresh')
+    // The closed binder opens it too, once the ostrel screen has been seen.
+    await click(app, '.fresh-notebook')
+    await onScreen(app, 'world')
+  })
+})
