@@ -70,6 +70,8 @@ export function makeHome({ compositing = compositingByDefault } = {}) {
   }
 }
 
+export const elementKey = 'element-6066-11e4-a52e-4f735466cecf'
+
 class Session {
   constructor(base, id, driver) {
     this.base = base
@@ -105,6 +107,19 @@ class Session {
     return this.run('return await window.__VELLOQUINE__.invoke(args[0], args[1])', command, args)
   }
 
+  // The first element that a CSS selector finds, as WebDriver names it.
+  async find(selector) {
+    const found = await this.request('POST', '/element', { using: 'css selector', value: selector })
+    return found[elementKey]
+  }
+  // Real key and input events into the element (send keys).
+  async type(selector, text) {
+    await this.request('POST', `/element/${await this.find(selector)}/value`, { text })
+  }
+  async click(selector) {
+    await this.request('POST', `/element/${await this.find(selector)}/click`, {})
+  }
+
   title() {
     return this.request('GET', '/title')
   }
@@ -123,6 +138,26 @@ class Session {
 }
 
 export class PageError extends Error {}
+
+// With VELLOQUINE_E2E_SCREENSHOTS naming a folder, the screen is kept there
+// as `name`.png to look at, once it has had time to settle.
+export async function keepScreen(app, name) {
+  const folder = process.env.VELLOQUINE_E2E_SCREENSHOTS
+  if (!folder) return
+  mkdirSync(folder, { recursive: true })
+  await sleep(400)
+  await app.invoke('plugin:test|screenshot', { path: join(folder, `${name}.png`) })
+}
+
+// Polls `test` every 100 ms until it gives a true value, which it returns.
+export async function until(what, test, tries = 50) {
+  for (let i = 0; i < tries; i++) {
+    const value = await test()
+    if (value) return value
+    await sleep(100)
+  }
+  throw new Error(`timed out waiting for ${what}`)
+}
 
 // Starts the program under WebDriver and waits until its page has loaded.
 export async function startProgram(home) {
