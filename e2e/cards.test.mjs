@@ -1,0 +1,339 @@
+// The cast and world cards in the real window: people and places added
+// with photos through the file input, reordered by drag, deleted through
+// the card menu, and all of it in the book file and its writing history.
+import assert from 'node:assert/strict'
+import { execFileSync } from 'node:child_process'
+import { mkdirSync, writeFileSync } from 'node:fs'
+import { join } from 'node:path'
+import { describe, it } from 'node:test'
+import { setTimeout as sleep } from 'node:timers/promises'
+import { deflateSync } from 'node:zlib'
+
+import { programForSuite } from './harness.mjs'
+
+const elementKey = 'element-6066-11e4-a52e-4f735466cecf'
+
+async function find(app, selector) {
+  const found = await app.request('POST', '/element', { using: 'css selector', value: selector })
+  return found[elementKey]
+}
+
+// Send-keys: typed text for a field, the file's path for a file input.
+async function type(app, selector, text) {
+  await app.request('POST', `/element/${await find(app, selector)}/value`, { text })
+}
+
+async function click(app, selector) {
+  await app.request('POST', `/element/${await find(app, selector)}/click`, {})
+}
+
+async function until(what, test, tries = 100) {
+  for (let i = 0; i < tries; i++) {
+    const value = await test()
+    if (value) return value
+    await sleep(100)
+  }
+  assert.fail(`timed out waiting for ${what}`)
+}
+
+const shown = (app, selector) => until(selector, () => app.run('return !!document.querySelector(args[0])', selector))
+const book = (app) => app.run('return window.__velloquineTest.book')
+const tileNames = (app) => app.run('return [...document.querySelectorAll(".card-tile-name")].map((name) => name.textContent)')
+
+// With VELLOQUINE_E2E_SCREENSHOTS naming a folder, the screen is kept there
+// as PNG files to look at, once it has had time to settle.
+async function keepScreen(app, name) {
+  const folder = process.env.VELLOQUINE_E2E_SCREENSHOTS
+  if (!folder) return
+  mkdirSync(folder, { recursive: true })
+  await sleep(400)
+  await app.invoke('plugin:test|screenshot', { path: join(folder, `${name}.png`) })
+}
+
+function crc32(bytes) {
+  let crc = ~0
+  for (const byte of bytes) {
+    crc ^= byte
+    for (let bit = 0; bit < 8; bit++) crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1))
+  }
+  return ~crc >>> 0
+}
+
+function pngChunk(type, data) {
+  const length = Buffer.alloc(4)
+  length.writeUInt32BE(data.length)
+  const body = Buffer.concat([Buffer.from(type, 'latin1'), data])
+  const crc = Buffer.alloc(4)
+  crc.writeUInt32BE(crc32(body))
+  return Buffer.concat([length, body, crc])
+}
+
+// A portrait in one colour with a light head a quarter of the way down, so
+// a crop that keeps the top shows it.
+function portrait([r, g, b], width = 240, height = 320) {
+  const rows = Buffer.alloc((width * 3 + 1) * height)
+  for (let y = 0; y < height; y++) {
+    const row = y * (width * 3 + 1)
+    for (let x = 0; x < width; x++) {
+      const head = (x - width / 2) ** 2 + (y - height / 4) ** 2 < (width / 5) ** 2
+      rows.set(head ? [240, 226, 205] : [r, g, b], row + 1 + x * 3)
+    }
+  }
+  const header = Buffer.alloc(13)
+  header.writeUInt32BE(width, 0)
+  header.writeUInt32BE(height, 4)
+  header.set([8, 2, 0, 0, 0], 8)
+  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])
+  return Buffer.concat([signature, pngChunk('IHDR', header), pngChunk('IDAT', deflateSync(rows)), pngChunk('IEND', Buffer.alloc(0))])
+}
+
+function sqlite(path, sql) {
+  const out = execFileSync('sqlite3', ['-json', '-cmd', '.timeout 5000', path, sql], { encoding: 'utf8' })
+  return out.trim() === '' ? [] : JSON.parse(out)
+}
+
+const storedState = (path) => JSON.parse(sqlite(path, 'SELECT state FROM book')[0].state)
+
+async function saved(path, what, test) {
+  return until(`the book file to hold ${what}`, () => {
+    const state = storedState(path)
+    return test(state) ? state : null
+  })
+}
+
+// WebKitWebDriver's pointer actions start an HTML5 drag in WebKitGTK (the
+// page sees dragstart) but never deliver dragover, drop or dragend: the
+// drag is left to the toolkit, which sees no real pointer. So the drag's
+// events are dispatched from the page, carrying one DataTransfer as the
+// engine would.
+function dragTile(app, from, to) {
+  return app.run(
+    `const [from, to] = args
+     const frame = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))
+     const tiles = () => [...document.querySelectorAll('.card-grid .card-tile')]
+     const transfer = new DataTransfer()
+     const fire = (element, type) =>
+       element.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer }))
+     const source = tiles()[from]
+     const target = tiles()[to]
+     fire(source, 'dragstart')
+     await frame()
+     const types = [...transfer.types]
+     fire(target, 'dragenter')
+     const accepted = !fire(target, 'dragover')
+     await frame()
+     const marks = { dragging: source.classList.contains('is-dragging'), target: target.classList.contains('is-drop-target') }
+     fire(target, 'drop')
+     fire(source, 'dragend')
+     await frame()
+     return { types, accepted, marks, marked: tiles().filter((tile) => /is-(dragging|drop-target)/.test(tile.className)).length }`,
+    from,
+    to,
+  )
+}
+
+describe('the cast and world cards in the real window', () => {
+  const suite = programForSuite()
+  const people = [
+    { name: 'Mara Quell', role: 'the lighthouse keeper', colour: [154, 66, 41] },
+    { name: 'Ivo Brandt', role: 'her brother', colour: [63, 104, 68] },
+    { name: 'Tess Arden', role: 'the new teacher', colour: [35, 74, 122] },
+  ]
+  let path
+  const photo = (index) => join(suite.home.home, `portrait-${index}.png`)
+
+  it('adds three people with photos, reorders two by drag, deletes one with Yes and adds a place, all in the book file', async () => {
+    const { app } = suite
+    const home = suite.home.home
+    people.forEach((person, index) => writeFileSync(photo(index), portrait(person.colour)))
+    writeFileSync(join(home, 'harbour.png'), portrait([120, 140, 150], 480, 300))
+
+    await shown(app, '.start-title')
+    await type(app, '.start-title', 'Harbour Lights')
+    path = join(home, 'Documents', 'Harbour Lights.velloquine')
+    await app.invoke('plugin:test|answer_next_dialog', { path })
+    await click(app, '.start-create')
+    await shown(app, '.fresh-intro .button-primary')
+    await click(app, '.fresh-intro .button-primary')
+    await shown(app, '.ostrel-actions .button-link')
+    await click(app, '.ostrel-actions .button-link')
+    await shown(app, '.inside-tab.is-tab-2')
+    await click(app, '.inside-tab.is-tab-2')
+    await shown(app, '.card-grid')
+    assert.equal(await app.run('return document.querySelector("h2.cast-prompt")?.textContent.slice(0, 26)'), 'If this were a film or sho')
+
+    for (const [index, person] of people.entries()) {
+      await click(app, '.card-add')
+      // A new card opens with the caret in its name.
+      await until('the caret in the new name', () =>
+        app.run('return document.activeElement?.matches(".cast-name") && document.activeElement.value === ""'),
+      )
+      await type(app, '.cast-name', person.name)
+      await type(app, '.cast-role', person.role)
+      await type(app, '.cast-detail input[type=file]', photo(index))
+      await until(`${person.name}'s photo`, () =>
+        app.run('return !!document.querySelector(".card-tile.is-selected .card-tile-frame img") && !!document.querySelector(".cast-photo img")'),
+      )
+    }
+    assert.deepEqual(await tileNames(app), people.map((person) => person.name))
+
+    // The same file chosen again is imported again: a new picture for Tess.
+    const before = await book(app)
+    await type(app, '.cast-detail input[type=file]', photo(2))
+    const after = await until('the second import', async () => {
+      const now = await book(app)
+      return Object.keys(now.images).length === Object.keys(before.images).length + 1 ? now : null
+    })
+    assert.notEqual(after.cast[2].image, before.cast[2].image)
+    assert.ok(after.cast[2].image in after.images)
+
+    await type(app, '.cast-question:nth-of-type(1) textarea', 'to be forgiven')
+    const three = await saved(path, 'the three people', (state) => state.cast.map((member) => member.name).join() === people.map((p) => p.name).join())
+    const [mara, ivo, tess] = three.cast.map((member) => member.id)
+
+    // Mara dragged onto Tess takes Tess's place, after her.
+    const drag = await dragTile(app, 0, 2)
+    assert.deepEqual(drag, { types: ['application/x-velloquine-reorder'], accepted: true, marks: { dragging: true, target: true }, marked: 0 })
+    assert.deepEqual(await tileNames(app), ['Ivo Brandt', 'Tess Arden', 'Mara Quell'])
+
+    // Ivo, now first, goes with Yes.
+    await click(app, '.card-grid > .card-tile:first-child .card-menu-button')
+    await click(app, '.card-menu-popup [role=menuitem]')
+    await shown(app, '.card-menu-question')
+    assert.equal(
+      await app.run('return document.querySelector(".card-menu-question").getAttribute("aria-label")'),
+      'Deleting Ivo Brandt here also removes them from Notes. Continue?',
+    )
+    await click(app, '.card-menu-question .is-danger')
+    await until('Ivo to go', async () => (await tileNames(app)).join() === 'Tess Arden,Mara Quell')
+
+    // On to the world with the page's own button, and a place there.
+    await click(app, '.inside-next')
+    await shown(app, '.card-grid .card-add')
+    await click(app, '.card-add')
+    await until('the caret in the place name', () => app.run('return document.activeElement?.matches(".cast-name")'))
+    await type(app, '.cast-name', 'The Harbour')
+    await type(app, '.cast-question textarea', 'where it all ends')
+    await type(app, '.world-description-input', 'Salt and gulls.')
+    await type(app, 'input[type=file]', join(home, 'harbour.png'))
+    await until('the harbour picture', () => app.run('return !!document.querySelector(".world-photo img")'))
+
+    const state = await saved(path, 'the place', (stored) => stored.world[0]?.description === 'Salt and gulls.' && stored.world[0].image !== null)
+    assert.deepEqual(
+      state.cast.map(({ id, name, role, position }) => ({ id, name, role, position })),
+      [
+        { id: tess, name: 'Tess Arden', role: 'the new teacher', position: 0 },
+        { id: mara, name: 'Mara Quell', role: 'the lighthouse keeper', position: 1 },
+      ],
+    )
+    assert.equal(state.cast[0].wantsMost, 'to be forgiven')
+    assert.deepEqual(
+      state.world.map(({ name, role, description, position }) => ({ name, role, description, position })),
+      [{ name: 'The Harbour', role: 'where it all ends', description: 'Salt and gulls.', position: 0 }],
+    )
+    assert.equal(state.selectedPlaceId, state.world[0].id)
+    const pictures = sqlite(path, 'SELECT id, mime FROM images')
+    for (const card of [...state.cast, ...state.world]) {
+      assert.deepEqual(pictures.find((picture) => picture.id === card.image), { id: card.image, mime: 'image/webp' })
+    }
+
+    const history = sqlite(path, 'SELECT kind, path, data FROM history ORDER BY seq')
+    const edits = (leaf) => history.filter((record) => record.kind === 'edit' && record.path === leaf).map((record) => JSON.parse(record.data))
+    const typed = (leaf) => edits(leaf).reduce((sum, data) => [sum[0] + data.added, sum[1] + data.removed], [0, 0])
+    const place = state.world[0].id
+    for (const [leaf, text] of [
+      [`cast/${tess}/name`, 'Tess Arden'],
+      [`cast/${mara}/name`, 'Mara Quell'],
+      [`cast/${mara}/role`, 'the lighthouse keeper'],
+      [`cast/${tess}/wantsMost`, 'to be forgiven'],
+      [`world/${place}/name`, 'The Harbour'],
+      [`world/${place}/description`, 'Salt and gulls.'],
+    ]) {
+      assert.deepEqual(typed(leaf), [text.length, 0], leaf)
+    }
+    for (const leaf of [`cast/${tess}/image`, `cast/${mara}/image`, `world/${place}/image`]) assert.ok(edits(leaf).length >= 1, leaf)
+    // Created at 0, moved to 2 and, with Ivo gone, back to 1.
+    assert.ok(edits(`cast/${mara}/position`).length >= 2)
+    assert.ok(history.some((record) => record.kind === 'remove' && record.path === `cast/${ivo}/name`))
+    assert.ok(!history.some((record) => record.kind === 'edit' && record.path.startsWith(`cast/${ivo}/`) && record.path.endsWith('/updatedAt')))
+    for (const card of [...state.cast, ...state.world]) {
+      assert.ok(history.some((record) => record.kind === 'picture+' && record.path === card.image), card.name)
+    }
+  })
+
+  it('leaves the card as it was when a damaged picture file is picked, with the trouble notice', async () => {
+    const { app } = suite
+    const home = suite.home.home
+    const damaged = join(home, 'damaged.png')
+    writeFileSync(damaged, Buffer.concat([portrait([10, 10, 10]).subarray(0, 40), Buffer.from('cut off here')]))
+    const before = await book(app)
+    const shownBefore = await app.run('return document.querySelector(".world-photo img").src')
+    await type(app, 'input[type=file]', damaged)
+    await until('the trouble notice', () => app.run('return !!document.querySelector(".notice.is-error")'))
+    assert.equal(
+      await app.run('return document.querySelector(".notice.is-error").firstChild.textContent'),
+      'Couldn’t open that picture. Try another, or save a copy to your computer first.',
+    )
+    await sleep(300)
+    const after = await book(app)
+    assert.deepEqual(after.world, before.world)
+    assert.deepEqual(Object.keys(after.images).sort(), Object.keys(before.images).sort())
+    assert.equal(await app.run('return document.querySelector(".world-photo img").src'), shownBefore)
+    await click(app, '.notice button')
+  })
+
+  it('lays out the cast page with a selected member and the world page as the look says', async () => {
+    const { app } = suite
+    const look = () =>
+      app.run(`
+        await document.fonts.ready
+        const grid = getComputedStyle(document.querySelector('.card-grid'))
+        const selected = document.querySelector('.card-tile.is-selected .card-tile-frame')
+        const picture = document.querySelector('.card-tile .card-tile-frame img')
+        const detail = document.querySelector('.cast-photo, .world-photo').getBoundingClientRect()
+        return {
+          columns: grid.gridTemplateColumns.split(' ').length,
+          gap: grid.columnGap,
+          // The longhands: the engine's shorthand can lag behind a change of style.
+          outline: selected && ['outlineColor', 'outlineStyle', 'outlineWidth'].map((key) => getComputedStyle(selected)[key]).join(' '),
+          picture: [getComputedStyle(picture).height, getComputedStyle(picture).objectPosition],
+          detail: [Math.round(detail.width), Math.round(detail.height)],
+        }`)
+
+    const world = await look()
+    assert.deepEqual(world, { columns: 3, gap: '22px', outline: 'rgb(154, 66, 41) solid 3px', picture: ['104px', '50% 50%'], detail: [world.detail[0], 196] })
+    await keepScreen(app, 'world-black')
+
+    await click(app, '.inside-back')
+    await shown(app, '.card-grid .card-tile')
+    await click(app, '.card-grid > .card-tile:nth-child(2) .card-tile-main')
+    await until('Mara selected', () => app.run('return document.querySelector(".cast-name")?.value === "Mara Quell"'))
+    assert.deepEqual(await look(), { columns: 3, gap: '22px', outline: 'rgb(154, 66, 41) solid 3px', picture: ['120px', '50% 20%'], detail: [160, 206] })
+    await keepScreen(app, 'cast-black')
+
+    // Three more with names and one left blank: the Board marker stands
+    // after the fourth named card, before the fifth.
+    for (const name of ['Old Jonas', 'The Mayor', 'Pip', '']) {
+      await click(app, '.card-add')
+      await until('the caret in the new name', () => app.run('return document.activeElement?.matches(".cast-name")'))
+      if (name) await type(app, '.cast-name', name)
+    }
+    await click(app, '.card-grid > .card-tile:nth-child(2) .card-tile-main')
+    await until('Mara selected again', () => app.run('return document.querySelector(".cast-name")?.value === "Mara Quell"'))
+    assert.deepEqual(
+      await app.run('return [...document.querySelector(".card-grid").children].map((child) => child.className.split(" ")[0])'),
+      ['card-tile', 'card-tile', 'card-tile', 'card-tile', 'card-board-note', 'card-tile', 'card-tile', 'card-add'],
+    )
+    assert.deepEqual((await tileNames(app)).slice(-1), ['Unnamed'])
+
+    await app.invoke('plugin:test|choose_menu', { id: 'look-forest' })
+    await until('Forest', () => app.run('return document.documentElement.getAttribute("data-notebook") === "forest"'))
+    // The engine's computed style may take a frame or two to follow the new
+    // variables.
+    await until('the Forest outline', async () => (await look()).outline === 'rgb(122, 47, 34) solid 3px')
+    await keepScreen(app, 'cast-forest')
+    await click(app, '.inside-next')
+    await shown(app, '.world-photo')
+    await keepScreen(app, 'world-forest')
+  })
+})
