@@ -159,6 +159,13 @@ describe('the cover and the ostrel screen in the real window', () => {
     assert.ok(title.width <= 170, `${title.width} px wide`)
     await keepScreen(app, 'cover-black-long')
 
+    // Forty characters with no place to break still stay inside the box.
+    await rename(app, '/:'.repeat(20))
+    title = await measureTitle(app)
+    assert.deepEqual([title.inline, title.size, title.noWrap], ['', 24, false])
+    assert.ok(title.lines >= 2 && title.width <= 170, `${title.lines} line(s), ${title.width} px wide`)
+    await rename(app, long)
+
     // A stale size on the heading is replaced by the fit the oxblood style
     // brings, with the frame shown around the larger title area.
     await app.run('const title = document.querySelector("h1.fresh-title"); title.style.fontSize = "50px"; title.style.whiteSpace = "nowrap"')
