@@ -3,52 +3,17 @@
 // the card menu, and all of it in the book file and its writing history.
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
-import { mkdirSync, writeFileSync } from 'node:fs'
+import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { deflateSync } from 'node:zlib'
 
-import { programForSuite } from './harness.mjs'
-
-const elementKey = 'element-6066-11e4-a52e-4f735466cecf'
-
-async function find(app, selector) {
-  const found = await app.request('POST', '/element', { using: 'css selector', value: selector })
-  return found[elementKey]
-}
-
-// Send-keys: typed text for a field, the file's path for a file input.
-async function type(app, selector, text) {
-  await app.request('POST', `/element/${await find(app, selector)}/value`, { text })
-}
-
-async function click(app, selector) {
-  await app.request('POST', `/element/${await find(app, selector)}/click`, {})
-}
-
-async function until(what, test, tries = 100) {
-  for (let i = 0; i < tries; i++) {
-    const value = await test()
-    if (value) return value
-    await sleep(100)
-  }
-  assert.fail(`timed out waiting for ${what}`)
-}
+import { keepScreen, programForSuite, until } from './harness.mjs'
 
 const shown = (app, selector) => until(selector, () => app.run('return !!document.querySelector(args[0])', selector))
 const book = (app) => app.run('return window.__velloquineTest.book')
 const tileNames = (app) => app.run('return [...document.querySelectorAll(".card-tile-name")].map((name) => name.textContent)')
-
-// With VELLOQUINE_E2E_SCREENSHOTS naming a folder, the screen is kept there
-// as PNG files to look at, once it has had time to settle.
-async function keepScreen(app, name) {
-  const folder = process.env.VELLOQUINE_E2E_SCREENSHOTS
-  if (!folder) return
-  mkdirSync(folder, { recursive: true })
-  await sleep(400)
-  await app.invoke('plugin:test|screenshot', { path: join(folder, `${name}.png`) })
-}
 
 function crc32(bytes) {
   let crc = ~0
@@ -95,10 +60,14 @@ function sqlite(path, sql) {
 const storedState = (path) => JSON.parse(sqlite(path, 'SELECT state FROM book')[0].state)
 
 async function saved(path, what, test) {
-  return until(`the book file to hold ${what}`, () => {
-    const state = storedState(path)
-    return test(state) ? state : null
-  })
+  return until(
+    `the book file to hold ${what}`,
+    () => {
+      const state = storedState(path)
+      return test(state) ? state : null
+    },
+    100,
+  )
 }
 
 // WebKitWebDriver's pointer actions start an HTML5 drag in WebKitGTK (the
@@ -149,45 +118,51 @@ describe('the cast and world cards in the real window', () => {
     writeFileSync(join(home, 'harbour.png'), portrait([120, 140, 150], 480, 300))
 
     await shown(app, '.start-title')
-    await type(app, '.start-title', 'Harbour Lights')
+    await app.type('.start-title', 'Harbour Lights')
     path = join(home, 'Documents', 'Harbour Lights.velloquine')
     await app.invoke('plugin:test|answer_next_dialog', { path })
-    await click(app, '.start-create')
+    await app.click('.start-create')
     await shown(app, '.fresh-intro .button-primary')
-    await click(app, '.fresh-intro .button-primary')
+    await app.click('.fresh-intro .button-primary')
     await shown(app, '.ostrel-actions .button-link')
-    await click(app, '.ostrel-actions .button-link')
+    await app.click('.ostrel-actions .button-link')
     await shown(app, '.inside-tab.is-tab-2')
-    await click(app, '.inside-tab.is-tab-2')
+    await app.click('.inside-tab.is-tab-2')
     await shown(app, '.card-grid')
     assert.equal(await app.run('return document.querySelector("h2.cast-prompt")?.textContent.slice(0, 26)'), 'If this were a film or sho')
 
     for (const [index, person] of people.entries()) {
-      await click(app, '.card-add')
+      await app.click('.card-add')
       // A new card opens with the caret in its name.
       await until('the caret in the new name', () =>
         app.run('return document.activeElement?.matches(".cast-name") && document.activeElement.value === ""'),
       )
-      await type(app, '.cast-name', person.name)
-      await type(app, '.cast-role', person.role)
-      await type(app, '.cast-detail input[type=file]', photo(index))
-      await until(`${person.name}'s photo`, () =>
-        app.run('return !!document.querySelector(".card-tile.is-selected .card-tile-frame img") && !!document.querySelector(".cast-photo img")'),
+      await app.type('.cast-name', person.name)
+      await app.type('.cast-role', person.role)
+      await app.type('.cast-detail input[type=file]', photo(index))
+      await until(
+        `${person.name}'s photo`,
+        () => app.run('return !!document.querySelector(".card-tile.is-selected .card-tile-frame img") && !!document.querySelector(".cast-photo img")'),
+        100,
       )
     }
     assert.deepEqual(await tileNames(app), people.map((person) => person.name))
 
     // The same file chosen again is imported again: a new picture for Tess.
     const before = await book(app)
-    await type(app, '.cast-detail input[type=file]', photo(2))
-    const after = await until('the second import', async () => {
-      const now = await book(app)
-      return Object.keys(now.images).length === Object.keys(before.images).length + 1 ? now : null
-    })
+    await app.type('.cast-detail input[type=file]', photo(2))
+    const after = await until(
+      'the second import',
+      async () => {
+        const now = await book(app)
+        return Object.keys(now.images).length === Object.keys(before.images).length + 1 ? now : null
+      },
+      100,
+    )
     assert.notEqual(after.cast[2].image, before.cast[2].image)
     assert.ok(after.cast[2].image in after.images)
 
-    await type(app, '.cast-question:nth-of-type(1) textarea', 'to be forgiven')
+    await app.type('.cast-question:nth-of-type(1) textarea', 'to be forgiven')
     const three = await saved(path, 'the three people', (state) => state.cast.map((member) => member.name).join() === people.map((p) => p.name).join())
     const [mara, ivo, tess] = three.cast.map((member) => member.id)
 
@@ -197,26 +172,26 @@ describe('the cast and world cards in the real window', () => {
     assert.deepEqual(await tileNames(app), ['Ivo Brandt', 'Tess Arden', 'Mara Quell'])
 
     // Ivo, now first, goes with Yes.
-    await click(app, '.card-grid > .card-tile:first-child .card-menu-button')
-    await click(app, '.card-menu-popup [role=menuitem]')
+    await app.click('.card-grid > .card-tile:first-child .card-menu-button')
+    await app.click('.card-menu-popup [role=menuitem]')
     await shown(app, '.card-menu-question')
     assert.equal(
       await app.run('return document.querySelector(".card-menu-question").getAttribute("aria-label")'),
       'Deleting Ivo Brandt here also removes them from Notes. Continue?',
     )
-    await click(app, '.card-menu-question .is-danger')
+    await app.click('.card-menu-question .is-danger')
     await until('Ivo to go', async () => (await tileNames(app)).join() === 'Tess Arden,Mara Quell')
 
     // On to the world with the page's own button, and a place there.
-    await click(app, '.inside-next')
+    await app.click('.inside-next')
     await shown(app, '.card-grid .card-add')
-    await click(app, '.card-add')
+    await app.click('.card-add')
     await until('the caret in the place name', () => app.run('return document.activeElement?.matches(".cast-name")'))
-    await type(app, '.cast-name', 'The Harbour')
-    await type(app, '.cast-question textarea', 'where it all ends')
-    await type(app, '.world-description-input', 'Salt and gulls.')
-    await type(app, 'input[type=file]', join(home, 'harbour.png'))
-    await until('the harbour picture', () => app.run('return !!document.querySelector(".world-photo img")'))
+    await app.type('.cast-name', 'The Harbour')
+    await app.type('.cast-question textarea', 'where it all ends')
+    await app.type('.world-description-input', 'Salt and gulls.')
+    await app.type('input[type=file]', join(home, 'harbour.png'))
+    await until('the harbour picture', () => app.run('return !!document.querySelector(".world-photo img")'), 100)
 
     const state = await saved(path, 'the place', (stored) => stored.world[0]?.description === 'Salt and gulls.' && stored.world[0].image !== null)
     assert.deepEqual(
@@ -268,8 +243,8 @@ describe('the cast and world cards in the real window', () => {
     writeFileSync(damaged, Buffer.concat([portrait([10, 10, 10]).subarray(0, 40), Buffer.from('cut off here')]))
     const before = await book(app)
     const shownBefore = await app.run('return document.querySelector(".world-photo img").src')
-    await type(app, 'input[type=file]', damaged)
-    await until('the trouble notice', () => app.run('return !!document.querySelector(".notice.is-error")'))
+    await app.type('input[type=file]', damaged)
+    await until('the trouble notice', () => app.run('return !!document.querySelector(".notice.is-error")'), 100)
     assert.equal(
       await app.run('return document.querySelector(".notice.is-error").firstChild.textContent'),
       'Couldn’t open that picture. Try another, or save a copy to your computer first.',
@@ -279,7 +254,7 @@ describe('the cast and world cards in the real window', () => {
     assert.deepEqual(after.world, before.world)
     assert.deepEqual(Object.keys(after.images).sort(), Object.keys(before.images).sort())
     assert.equal(await app.run('return document.querySelector(".world-photo img").src'), shownBefore)
-    await click(app, '.notice button')
+    await app.click('.notice button')
   })
 
   it('lays out the cast page with a selected member and the world page as the look says', async () => {
@@ -304,9 +279,9 @@ describe('the cast and world cards in the real window', () => {
     assert.deepEqual(world, { columns: 3, gap: '22px', outline: 'rgb(154, 66, 41) solid 3px', picture: ['104px', '50% 50%'], detail: [world.detail[0], 196] })
     await keepScreen(app, 'world-black')
 
-    await click(app, '.inside-back')
+    await app.click('.inside-back')
     await shown(app, '.card-grid .card-tile')
-    await click(app, '.card-grid > .card-tile:nth-child(2) .card-tile-main')
+    await app.click('.card-grid > .card-tile:nth-child(2) .card-tile-main')
     await until('Mara selected', () => app.run('return document.querySelector(".cast-name")?.value === "Mara Quell"'))
     assert.deepEqual(await look(), { columns: 3, gap: '22px', outline: 'rgb(154, 66, 41) solid 3px', picture: ['120px', '50% 20%'], detail: [160, 206] })
     await keepScreen(app, 'cast-black')
@@ -314,11 +289,11 @@ describe('the cast and world cards in the real window', () => {
     // Three more with names and one left blank: the Board marker stands
     // after the fourth named card, before the fifth.
     for (const name of ['Old Jonas', 'The Mayor', 'Pip', '']) {
-      await click(app, '.card-add')
+      await app.click('.card-add')
       await until('the caret in the new name', () => app.run('return document.activeElement?.matches(".cast-name")'))
-      if (name) await type(app, '.cast-name', name)
+      if (name) await app.type('.cast-name', name)
     }
-    await click(app, '.card-grid > .card-tile:nth-child(2) .card-tile-main')
+    await app.click('.card-grid > .card-tile:nth-child(2) .card-tile-main')
     await until('Mara selected again', () => app.run('return document.querySelector(".cast-name")?.value === "Mara Quell"'))
     assert.deepEqual(
       await app.run('return [...document.querySelector(".card-grid").children].map((child) => child.className.split(" ")[0])'),
@@ -332,7 +307,7 @@ describe('the cast and world cards in the real window', () => {
     // variables.
     await until('the Forest outline', async () => (await look()).outline === 'rgb(122, 47, 34) solid 3px')
     await keepScreen(app, 'cast-forest')
-    await click(app, '.inside-next')
+    await app.click('.inside-next')
     await shown(app, '.world-photo')
     await keepScreen(app, 'world-forest')
   })
