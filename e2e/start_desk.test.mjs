@@ -7,23 +7,9 @@ import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
-import { invokeHeadless, programForSuite } from './harness.mjs'
+import { elementKey, invokeHeadless, keepScreen, programForSuite, until } from './harness.mjs'
 
-const elementKey = 'element-6066-11e4-a52e-4f735466cecf'
 const keys = { control: '\uE009', shift: '\uE008', alt: '\uE00A' }
-
-async function find(app, selector) {
-  const found = await app.request('POST', '/element', { using: 'css selector', value: selector })
-  return found[elementKey]
-}
-
-async function type(app, selector, text) {
-  await app.request('POST', `/element/${await find(app, selector)}/value`, { text })
-}
-
-async function click(app, selector) {
-  await app.request('POST', `/element/${await find(app, selector)}/click`, {})
-}
 
 // Holds the modifiers down, presses the key once and lets all go.
 async function chord(app, modifiers, key) {
@@ -33,16 +19,6 @@ async function chord(app, modifiers, key) {
     actions: [{ type: 'key', id: 'keyboard', actions: [...down, { type: 'keyDown', value: key }, { type: 'keyUp', value: key }, ...up] }],
   })
   await app.request('DELETE', '/actions')
-}
-
-async function until(what, test, tries = 60) {
-  let value
-  for (let i = 0; i < tries; i++) {
-    value = await test()
-    if (value) return value
-    await sleep(100)
-  }
-  assert.fail(`timed out waiting for ${what} (last: ${JSON.stringify(value)})`)
 }
 
 const screenId = (app) => app.run('return window.__velloquineTest.screen')
@@ -88,16 +64,6 @@ async function pointerAway(app) {
   await app.request('DELETE', '/actions')
 }
 
-// With VELLOQUINE_E2E_SCREENSHOTS naming a folder, the screen is kept there
-// as PNG files to look at, once it has had time to settle.
-async function keepScreen(app, name) {
-  const folder = process.env.VELLOQUINE_E2E_SCREENSHOTS
-  if (!folder) return
-  mkdirSync(folder, { recursive: true })
-  await sleep(500)
-  await app.invoke('plugin:test|screenshot', { path: join(folder, `${name}.png`) })
-}
-
 describe('the start desk in the real window', () => {
   const suite = programForSuite()
   const books = () => join(suite.home.home, 'Books')
@@ -114,9 +80,9 @@ describe('the start desk in the real window', () => {
       'look-claret': { enabled: false, checked: false },
       'look-forest': { enabled: false, checked: false },
     })
-    await type(app, '.start-author', 'Ann Lee')
+    await app.type('.start-author', 'Ann Lee')
     await app.invoke('plugin:test|answer_next_dialog', {})
-    await click(app, '.start-create')
+    await app.click('.start-create')
     await until('the save dialog', async () => (await dialogRequests(app)).length === 1)
     await sleep(300)
     assert.equal(await screenId(app), 'start')
@@ -130,7 +96,7 @@ describe('the start desk in the real window', () => {
     mkdirSync(books(), { recursive: true })
     first = join(books(), 'First.velloquine')
     await app.invoke('plugin:test|answer_next_dialog', { path: first })
-    await click(app, '.start-create')
+    await app.click('.start-create')
     await onScreen(app, 'fresh')
     const [, request] = (await dialogRequests(app))[1]
     assert.deepEqual(request, {
@@ -152,9 +118,9 @@ describe('the start desk in the real window', () => {
 
   it('saves on Ctrl+S in a text field without typing, once per press; Ctrl+Shift+S and Ctrl+Alt+N do nothing', async () => {
     const { app } = suite
-    await click(app, '.fresh-intro .button-primary')
+    await app.click('.fresh-intro .button-primary')
     await onScreen(app, 'ostrel')
-    await click(app, '#ostrel-own')
+    await app.click('#ostrel-own')
     await chord(app, ['control'], 's')
     await until('"Saved"', async () => (await notice(app))?.text === 'Saved')
     assert.deepEqual(await notice(app), { kind: 'info', text: 'Saved' })
@@ -207,13 +173,13 @@ describe('the start desk in the real window', () => {
   it('themes the start desk in the picked style, then makes the second notebook in the remembered folder', async () => {
     const { app, home } = suite
     assert.deepEqual(await startForm(app), { title: '', placeholder: 'WIP No. 02', author: 'Ann Lee', picked: 'Black' })
-    await click(app, '.start-style[data-notebook="forest"]')
+    await app.click('.start-style[data-notebook="forest"]')
     await until('the Forest look', async () => (await theme(app)) === 'forest')
     await keepScreen(app, 'start-desk-forest-one-book')
 
     second = join(books(), 'Second.velloquine')
     await app.invoke('plugin:test|answer_next_dialog', { path: second })
-    await type(app, '.start-title', 'Salt: the / sea\uE007')
+    await app.type('.start-title', 'Salt: the / sea\uE007')
     await onScreen(app, 'fresh')
     const requests = await dialogRequests(app)
     assert.equal(requests.at(-1)[1].defaultPath, `${books()}/Salt- the - sea.velloquine`)
@@ -239,7 +205,7 @@ describe('the start desk in the real window', () => {
     const bogus = join(books(), 'Shopping.velloquine')
     writeFileSync(bogus, 'eggs, flour, salt\n')
     await app.invoke('plugin:test|answer_next_dialog', { path: bogus })
-    await click(app, '.start-open-file')
+    await app.click('.start-open-file')
     const shown = await until('the open failure', () => notice(app))
     assert.equal(shown.kind, 'error')
     assert.match(shown.text, /^Couldn't open that book: .+/)
@@ -254,7 +220,7 @@ describe('the start desk in the real window', () => {
   it('drops a listed book whose file was deleted, or became a folder, after saying why', async () => {
     const { app } = suite
     rmSync(second)
-    await click(app, `.start-recent-item[title="${second}"]`)
+    await app.click(`.start-recent-item[title="${second}"]`)
     const gone = await until('the open failure', () => notice(app))
     assert.deepEqual(gone, { kind: 'error', text: `Couldn't open that book: ${second} doesn't exist` })
     await until('the entry to go', async () => (await recentShown(app)).length === 1)
@@ -263,7 +229,7 @@ describe('the start desk in the real window', () => {
 
     rmSync(first)
     mkdirSync(first)
-    await click(app, `.start-recent-item[title="${first}"]`)
+    await app.click(`.start-recent-item[title="${first}"]`)
     const folder = await until('the open failure', () => notice(app))
     assert.equal(folder.kind, 'error')
     assert.match(folder.text, /^Couldn't open that book: .+/)
@@ -329,7 +295,7 @@ describe('the start desk in the real window', () => {
     await app.run('document.activeElement?.blur()')
     await pointerAway(app)
     await keepScreen(app, 'start-desk-black')
-    await click(app, '.start-style[data-notebook="forest"]')
+    await app.click('.start-style[data-notebook="forest"]')
     await until('the Forest look', async () => (await theme(app)) === 'forest')
     await app.run('document.activeElement?.blur()')
     await pointerAway(app)
@@ -356,11 +322,11 @@ describe('the road through a notebook in the real window', () => {
     await onScreen(app, 'start')
     const path = join(home.home, 'Documents', 'Road.velloquine')
     await app.invoke('plugin:test|answer_next_dialog', { path })
-    await type(app, '.start-title', 'Road\uE007')
+    await app.type('.start-title', 'Road\uE007')
     await onScreen(app, 'fresh')
     // Before the ostrel screen was ever left, the top bar offers no places.
     assert.equal(await places(app), null)
-    await click(app, '.fresh-intro .button-primary')
+    await app.click('.fresh-intro .button-primary')
     await onScreen(app, 'ostrel')
     await clickButton(app, 'Skip for now')
     await onScreen(app, 'story')
@@ -380,11 +346,11 @@ describe('the road through a notebook in the real window', () => {
     await onScreen(app, 'cast')
     await clickButton(app, 'Story')
     await onScreen(app, 'story')
-    await click(app, '.inside-tab.is-tab-3')
+    await app.click('.inside-tab.is-tab-3')
     await onScreen(app, 'world')
-    await click(app, '.inside-tab.is-tab-2')
+    await app.click('.inside-tab.is-tab-2')
     await onScreen(app, 'cast')
-    await click(app, '.inside-tab.is-tab-3')
+    await app.click('.inside-tab.is-tab-3')
     await onScreen(app, 'world')
 
     // The mood board, the Board and the focus window come later: their ways stay put.
@@ -403,17 +369,17 @@ describe('the road through a notebook in the real window', () => {
     const path = join(suite.home.home, 'Documents', 'Road.velloquine')
     await app.invoke('plugin:test|choose_menu', { id: 'your-notebooks' })
     await onScreen(app, 'start')
-    await click(app, `.start-recent-item[title="${path}"]`)
+    await app.click(`.start-recent-item[title="${path}"]`)
     await onScreen(app, 'fresh')
     assert.deepEqual(await places(app), ['Notebook', 'Board'])
     await clickButton(app, 'Notebook')
     await onScreen(app, 'world')
     await app.invoke('plugin:test|choose_menu', { id: 'your-notebooks' })
     await onScreen(app, 'start')
-    await click(app, `.start-recent-item[title="${path}"]`)
+    await app.click(`.start-recent-item[title="${path}"]`)
     await onScreen(app, 'fresh')
     // The closed binder opens it too, once the ostrel screen has been seen.
-    await click(app, '.fresh-notebook')
+    await app.click('.fresh-notebook')
     await onScreen(app, 'world')
   })
 })
