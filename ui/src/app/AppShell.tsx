@@ -105,6 +105,8 @@ export function AppShell() {
   latestFile.current = file
   const images = useImageUrls(book.images)
 
+  // The focus window's issue adds here: leaving "focus" for any other screen
+  // restores the main window (leaveFocusWindow).
   const show = (next: ScreenId) => {
     latestScreen.current = next
     if (isInsideScreen(next)) lastInside.current = next
