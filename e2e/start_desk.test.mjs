@@ -338,20 +338,19 @@ describe('the road through a notebook in the real window', () => {
       ['MOOD', true, false],
       ['NOTES', true, false],
     ])
-    await clickButton(app, 'Meet the cast')
-    await onScreen(app, 'cast')
-    await clickButton(app, 'Build the world')
-    await onScreen(app, 'world')
-    await clickButton(app, 'Cast')
-    await onScreen(app, 'cast')
-    await clickButton(app, 'Story')
-    await onScreen(app, 'story')
-    await app.click('.inside-tab.is-tab-3')
-    await onScreen(app, 'world')
-    await app.click('.inside-tab.is-tab-2')
-    await onScreen(app, 'cast')
-    await app.click('.inside-tab.is-tab-3')
-    await onScreen(app, 'world')
+    const road = [
+      [() => clickButton(app, 'Meet the cast'), 'cast'],
+      [() => clickButton(app, 'Build the world'), 'world'],
+      [() => clickButton(app, 'Cast'), 'cast'],
+      [() => clickButton(app, 'Story'), 'story'],
+      [() => app.click('.inside-tab.is-tab-3'), 'world'],
+      [() => app.click('.inside-tab.is-tab-2'), 'cast'],
+      [() => app.click('.inside-tab.is-tab-3'), 'world'],
+    ]
+    for (const [go, screen] of road) {
+      await go()
+      await onScreen(app, screen)
+    }
 
     // The mood board, the Board and the focus window come later: their ways stay put.
     await clickButton(app, 'Set the mood')
