@@ -58,6 +58,8 @@ const loadRecordedDialogs = async () => {
   }
 }
 
+const tabScreens: readonly ScreenId[] = ['story', 'cast', 'world', 'mood']
+
 export function placesState(
   screen: ScreenId,
   ostrelScreenSeen: boolean,
@@ -161,8 +163,9 @@ export function AppShell() {
   // Tab props of the inside screens.
   const onTab = (tab: number) => {
     setFocusLink(false)
-    if (tab === 5) enterNotes(host)
-    else goTo(host, (['story', 'cast', 'world', 'mood'] as const)[tab - 1] ?? 'story')
+    if (tab === 5) return enterNotes(host)
+    const target = tabScreens[tab - 1]
+    if (target) goTo(host, target)
   }
   const tabProps = { builtPages, onTab }
 
