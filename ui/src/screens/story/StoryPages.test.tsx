@@ -278,12 +278,19 @@ describe('the rail', () => {
     expect(frames.size).toBe(0)
   })
 
-  it('follows the dots while they move with the folds', () => {
-    const page = setup(story('One.'), 2)
-    page.rerender(story('One.'), 0)
+  it('glides from where it was to where the open dot is now, while the folds move the dots', () => {
+    const page = setup(story('One.', 'One. Two.'), 1)
+    page.rerender(story('One.', 'One. Two.'), 0)
+    // The first step's fold opens and pushes the dots below it down; the
+    // first dot stays.
     centres = [12, 150, 250]
     runFrame(1225)
-    expect(rail(page)).toEqual({ line: ['12px', '238px'], fill: ['12px', '119px'], marker: '131px' })
+    expect(rail(page)).toEqual({ line: ['12px', '238px'], fill: ['12px', '50px'], marker: '62px' })
+
+    page.rerender(story('One.', 'One. Two.'), 1)
+    centres = [12, 100, 200]
+    runFrame(1225 + 225)
+    expect(rail(page).marker).toBe('56px')
   })
 
   it('jumps at once when the user prefers reduced motion', () => {

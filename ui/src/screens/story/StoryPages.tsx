@@ -115,20 +115,20 @@ export function StoryPages({ story, step, onChange, onStep, onTab, builtPages, o
     if (previous === null || previous === open || prefersReducedMotion()) {
       placeRail(rail, target())
     } else {
-      const from = rail.dots[previous]
+      const from = rail.centre(rail.dots[previous])
       const start = performance.now()
       moving = true
       const tick = (now: number) => {
         const p = Math.min(1, Math.max(0, (now - start) / railMove))
-        const y0 = rail.centre(from)
-        placeRail(rail, y0 + (target() - y0) * railEase(p))
+        placeRail(rail, from + (target() - from) * railEase(p))
         if (p < 1) frame = requestAnimationFrame(tick)
         else moving = false
       }
       tick(start)
     }
-    // While the marker glides its frames follow the folds as they open and
-    // close; at rest a change of size puts it back on the open dot.
+    // The folds open and close while the marker glides, moving the dots:
+    // each frame aims at where the open step's dot is now. At rest, a
+    // change of size puts the marker back on that dot.
     const observer =
       typeof ResizeObserver === 'undefined'
         ? null
