@@ -1,4 +1,5 @@
 import assert from 'node:assert/strict'
+import { statSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
@@ -19,13 +20,18 @@ describe('the page core in the real window', () => {
       target,
     )
     assert.equal(path, `${target}.velloquine`)
+    // The file's modification time tells when the save landed, however
+    // slowly this machine answers the test.
+    const changed = Date.now()
     await suite.app.run(`const t = window.__velloquineTest; t.setBook({ ...t.book, author: 'Ann Lee' })`)
-    await sleep(400)
-    let [opened] = await invokeHeadless(suite.home, [{ cmd: 'book_open', args: { path, at: '2026-03-01T09:00:00.000Z' } }])
-    assert.equal(JSON.parse(opened.ok.state).author, '', 'saved too early')
-    await sleep(900)
-    ;[opened] = await invokeHeadless(suite.home, [{ cmd: 'book_open', args: { path, at: '2026-03-01T09:00:00.000Z' } }])
+    let opened
+    for (let tries = 0; tries < 100; tries++) {
+      await sleep(100)
+      ;[opened] = await invokeHeadless(suite.home, [{ cmd: 'book_open', args: { path, at: '2026-03-01T09:00:00.000Z' } }])
+      if (JSON.parse(opened.ok.state).author === 'Ann Lee') break
+    }
     assert.equal(JSON.parse(opened.ok.state).author, 'Ann Lee')
+    assert.ok(statSync(path).mtimeMs - changed >= 790, 'saved before the autosave delay')
     assert.ok(!('images' in JSON.parse(opened.ok.state)))
     const [record] = await invokeHeadless(suite.home, [{ cmd: 'book_work_record', args: { path } }])
     const edits = record.ok.entries.filter((entry) => entry.kind === 'edit')

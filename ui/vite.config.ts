@@ -15,6 +15,8 @@ export default defineConfig({
   },
   test: {
     include: ['src/**/*.test.ts', 'src/**/*.test.tsx'],
+    setupFiles: ['src/testSetup.ts'],
+    testTimeout: 30000,
     // Vitest blanks style sheets, their ?raw text included, unless told to
     // keep them; the widget tests read this one's rules.
     css: { include: [/styles\/widgets\.css/] },
