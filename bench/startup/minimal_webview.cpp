@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
   WebKitWebView* view = WEBKIT_WEB_VIEW(webkit_web_view_new());
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  report_when_loaded(view);
+  report_when_drawn(view, "p");
   webkit_web_view_load_html(view, "<p>VELLOQUINE</p>", "about:blank");
   gtk_widget_show_all(window);
   gtk_main();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Start-up time to the page's load event, the program against a minimal
-# WebKitGTK window loading a one-line page (median of several runs under
-# Xvfb), and the program's resident memory with its page loaded.
+# Start-up time until the first screen is drawn (the program's start desk)
+# against a minimal WebKitGTK window drawing a one-line page (median of
+# several runs under Xvfb), and the program's resident memory by then.
 #   bash bench/startup/run.sh [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -21,7 +21,7 @@ export DISPLAY=$display HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$hom
 measure() {  # prints "milliseconds rss_self_kb rss_children_kb"
   local start end line
   start=$(date +%s%N)
-  line=$("$1" | grep '^loaded ')
+  line=$("$1" | grep '^drawn ')
   end=$(echo "$line" | cut -d' ' -f2)
   echo "$(( (end - start) / 1000000 )) $(echo "$line" | cut -d' ' -f3) $(echo "$line" | cut -d' ' -f4)"
 }
@@ -38,6 +38,6 @@ m=$(cut -d' ' -f1 "$home/minimal" | median)
 p=$(cut -d' ' -f1 "$home/probe" | median)
 rss_self=$(cut -d' ' -f2 "$home/probe" | median)
 rss_children=$(cut -d' ' -f3 "$home/probe" | median)
-echo "start-up to load, median of $runs: program ${p} ms, minimal window ${m} ms, ratio $(awk "BEGIN {printf \"%.2f\", $p / $m}")x"
-echo "resident memory with the page loaded: program ${rss_self} kB + web view processes ${rss_children} kB"
+echo "start-up to the first screen drawn, median of $runs: program ${p} ms, minimal window ${m} ms, ratio $(awk "BEGIN {printf \"%.2f\", $p / $m}")x"
+echo "resident memory with the first screen drawn: program ${rss_self} kB + web view processes ${rss_children} kB"
 rm -rf "$home"

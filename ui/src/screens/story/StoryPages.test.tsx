@@ -301,10 +301,15 @@ describe('the rail', () => {
     expect(frames.size).toBe(0)
   })
 
-  it('stays put when only the story changes', () => {
+  it('follows a change of the story through the size observer, without measuring while typing', () => {
     const page = setup(story('One.'), 1)
+    const [observer] = railObservers()
     centres = [12, 130, 230]
     page.rerender(story('One.', 'One. Two.'), 1)
+    // A keystroke alone measures nothing: the page lays itself out once per
+    // frame, and the observer then finds the column's new size.
+    expect(observer.disconnect).not.toHaveBeenCalled()
+    act(() => observer.callback([], {} as ResizeObserver))
     expect(rail(page)).toEqual({ line: ['12px', '218px'], fill: ['12px', '118px'], marker: '130px' })
     expect(frames.size).toBe(0)
   })

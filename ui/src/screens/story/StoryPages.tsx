@@ -1,4 +1,4 @@
-import { type KeyboardEvent, useLayoutEffect, useRef, useState } from 'react'
+import { type KeyboardEvent, useDeferredValue, useLayoutEffect, useRef, useState } from 'react'
 
 import type { Story } from '../../book/model'
 import { uiStrings } from '../../strings'
@@ -128,7 +128,9 @@ export function StoryPages({ story, step, onChange, onStep, onTab, builtPages, o
     }
     // The folds open and close while the marker glides, moving the dots:
     // each frame aims at where the open step's dot is now. At rest, a
-    // change of size puts the marker back on that dot.
+    // change of size puts the marker back on that dot; that is also how a
+    // change of the story reaches the rail, in the frame's own layout pass,
+    // so that a keystroke in a long text never waits for a measurement.
     const observer =
       typeof ResizeObserver === 'undefined'
         ? null
@@ -140,9 +142,14 @@ export function StoryPages({ story, step, onChange, onStep, onTab, builtPages, o
       cancelAnimationFrame(frame)
       observer?.disconnect()
     }
-  }, [open, story])
+  }, [open])
 
   const shown = pinned ?? nutshellStep(story)
+  // While the writer types in a step, the nutshell takes the new text in a
+  // render of its own: laying out a long text twice would otherwise hold up
+  // every keystroke. Typed into, it shows its text at once.
+  const settled = useDeferredValue(texts[shown])
+  const nutshellText = pinned === null ? settled : texts[shown]
   const nutshellClass = `story-sentence${shown === 1 ? ' is-two' : shown === 2 ? ' is-paragraph' : ''}`
 
   const stepper = (
@@ -234,7 +241,7 @@ export function StoryPages({ story, step, onChange, onStep, onTab, builtPages, o
         id="story-nutshell"
         className={nutshellClass}
         placeholder={strings.nutshellEmpty}
-        value={texts[shown]}
+        value={nutshellText}
         onFocus={() => setPinned(shown)}
         onBlur={() => setPinned(null)}
         onChange={(event) => onChange({ [storyKeys[shown]]: event.target.value })}

@@ -1,0 +1,155 @@
+// The page in the real window with a large notebook (40 characters, 20
+// places, 60 pictures of about 200 KB, a 20 KB story):
+// - typing in the story: the time from each input event to the end of
+//   React's commit, median against 8 ms;
+// - opening the book from the start desk until its cover is drawn, against
+//   book_open alone through the page bridge (goal: at most 1.5 times).
+//   node bench/page/run.mjs [RUNS]
+// Needs build/velloquine-e2e and build/velloquine-invoke (bash tools/build.sh).
+import { deflateSync } from 'node:zlib'
+import { randomBytes, randomUUID } from 'node:crypto'
+import { join } from 'node:path'
+
+import { invokeHeadless, makeHome, startProgram } from '../../e2e/harness.mjs'
+
+const runs = Number(process.argv[2] ?? 7)
+
+function crc32(bytes) {
+  let crc = ~0
+  for (const byte of bytes) {
+    crc ^= byte
+    for (let k = 0; k < 8; k++) crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1))
+  }
+  return ~crc >>> 0
+}
+
+function chunk(type, data) {
+  const head = Buffer.alloc(8)
+  head.writeUInt32BE(data.length, 0)
+  head.write(type, 4, 'ascii')
+  const tail = Buffer.alloc(4)
+  tail.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0)
+  return Buffer.concat([head, data, tail])
+}
+
+// A PNG of noise, which does not compress: 260 × 260 RGB is about 200 KB.
+function noisePng(side = 260) {
+  const header = Buffer.alloc(13)
+  header.writeUInt32BE(side, 0)
+  header.writeUInt32BE(side, 4)
+  header.set([8, 2, 0, 0, 0], 8)
+  const rows = []
+  for (let y = 0; y < side; y++) rows.push(Buffer.from([0]), randomBytes(side * 3))
+  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])
+  return Buffer.concat([signature, chunk('IHDR', header), chunk('IDAT', deflateSync(Buffer.concat(rows), { level: 1 })), chunk('IEND', Buffer.alloc(0))])
+}
+
+function largeBook() {
+  const now = '2026-03-01T09:00:00.000Z'
+  const images = {}
+  const picture = () => {
+    const id = randomUUID()
+    images[id] = `data:image/png;base64,${noisePng().toString('base64')}`
+    return id
+  }
+  const sentence = 'The lighthouse keeper counts the ships that never come back, and one night a ship answers. '
+  let paragraph = ''
+  while (paragraph.length < 20000) paragraph += sentence
+  const cast = Array.from({ length: 40 }, (_, i) => ({
+    id: randomUUID(), createdAt: now, updatedAt: now, name: `Person ${i + 1}`, role: 'a keeper of lights',
+    image: picture(), position: i, playedBy: '', wantsMost: 'to be answered', internalConflict: 'doubt', externalConflict: 'the sea',
+  }))
+  const world = Array.from({ length: 20 }, (_, i) => ({
+    id: randomUUID(), createdAt: now, updatedAt: now, name: `Place ${i + 1}`, role: 'where it happens',
+    image: picture(), position: i, description: 'Salt, wind and the lamp.',
+  }))
+  const state = {
+    wipNumber: 1, workingTitle: 'The Keeper', author: 'Ann Lee', binderStyle: 'notebook', ostrel: 'Simplify.',
+    ostrelScreenSeen: true,
+    story: { sentence: sentence.trim(), twoSentences: (sentence + sentence).trim(), paragraph, firstLine: '' },
+    storyStep: 2, cast, selectedCastId: null, world, selectedPlaceId: null, mood: [],
+    playlist: { url: '', label: '' }, notes: [],
+  }
+  return { state, images }
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b)
+  const middle = sorted.length >> 1
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2
+}
+const ms = (value) => `${value.toFixed(1)} ms`
+
+const home = makeHome({ compositing: true })
+const path = join(home.home, 'Documents', 'The Keeper.velloquine')
+const { state, images } = largeBook()
+const [created, saved] = await invokeHeadless(home, [
+  { cmd: 'book_create', args: { path, state: JSON.stringify({ ...state, cast: [], world: [] }), at: '2026-03-01T09:00:00.000Z', replace: true } },
+  { cmd: 'book_save', args: { path, request: { state: JSON.stringify(state), add_images: images, changes: ['everything'], at: '2026-03-01T09:01:00.000Z' } } },
+])
+if (created.err || saved.err) throw new Error(created.err ?? saved.err)
+
+const app = await startProgram(home)
+try {
+  // The page waits for an element, then for two frames: the one that shows
+  // it has then been drawn.
+  const drawn = `(selector) => new Promise((done) => {
+    const look = () => document.querySelector(selector)
+      ? requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now())))
+      : requestAnimationFrame(look)
+    look()
+  })`
+  await app.run(`await (${drawn})('.start-recent-item')`)
+
+  const bridge = []
+  for (let i = 0; i < runs; i++) {
+    bridge.push(await app.run(
+      `const start = performance.now()
+       await window.__VELLOQUINE__.invoke('book_open', { path: args[0], at: new Date().toISOString() })
+       return performance.now() - start`,
+      path,
+    ))
+  }
+
+  const toCover = []
+  for (let i = 0; i < runs; i++) {
+    await app.run(`await (${drawn})('.start-recent-item')`)
+    toCover.push(await app.run(
+      `const start = performance.now()
+       document.querySelector('.start-recent-item').click()
+       return (await (${drawn})('.fresh-notebook')) - start`,
+    ))
+    await app.invoke('plugin:test|choose_menu', { id: 'new-notebook' })
+  }
+
+  // Into the story's paragraph step, then one key at a time.
+  await app.run(`await (${drawn})('.start-recent-item'); document.querySelector('.start-recent-item').click(); await (${drawn})('.fresh-notebook')`)
+  await app.run(`document.querySelector('.fresh-notebook').click(); await (${drawn})('#story-step')`)
+  // React commits a keystroke's update before the input event has gone
+  // through the page, so the event's way from the window down and back up
+  // covers it; the next task then also waits for the engine's own layout
+  // and paint of the frame.
+  await app.run(
+    `window.__typing = { commit: [], task: [] }
+     let start = 0
+     window.addEventListener('input', () => {
+       start = performance.now()
+       const channel = new MessageChannel()
+       const began = start
+       channel.port1.onmessage = () => window.__typing.task.push(performance.now() - began)
+       channel.port2.postMessage(null)
+     }, { capture: true })
+     window.addEventListener('input', () => window.__typing.commit.push(performance.now() - start))`,
+  )
+  for (let i = 0; i < 6; i++) await app.type('#story-step', ' and the sea')
+  const typing = await app.run('return window.__typing')
+
+  const open = median(bridge)
+  const cover = median(toCover)
+  console.log(`typing in a 20 KB story, median of ${typing.commit.length} keys: ${ms(median(typing.commit))} from the input event to the end of React's commit (goal: at most 8 ms); ${ms(median(typing.task))} until the next task, the frame's layout included`)
+  console.log(`opening from the start desk until the cover is drawn, median of ${runs}: ${ms(cover)}; book_open through the bridge: ${ms(open)}; ratio ${(cover / open).toFixed(2)}x (goal: at most 1.5x)`)
+} finally {
+  await app.close()
+  home.remove()
+}
+process.exit(0)
