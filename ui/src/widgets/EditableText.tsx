@@ -69,6 +69,10 @@ export function EditableText({
           else if (event.key === 'Escape') end(false)
         }}
         onBlur={() => end(true)}
+        // Clicks that place the caret stay with the field: what stands
+        // behind it (a binder that opens, a tile that selects) must not
+        // take the writer away from an edit.
+        onClick={(event: MouseEvent) => event.stopPropagation()}
       />
     )
   }

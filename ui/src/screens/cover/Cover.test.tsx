@@ -120,6 +120,25 @@ describe('Cover', () => {
     fireEvent.click(cover.binder())
     expect(cover.onOpen).toHaveBeenCalledTimes(2)
   })
+
+  it('keeps a field being edited when the writer clicks inside it', () => {
+    const cover = setup({ opened: true })
+    for (const [field, name, text] of [
+      [/^Author:/, 'Author', 'Bea Cole'],
+      [/^WIP number: /, 'WIP number', '12'],
+      [/^Rename Notebook: /, 'Rename Notebook', 'Salt'],
+    ] as const) {
+      fireEvent.doubleClick(cover.field(field))
+      const input = screen.getByRole('textbox', { name })
+      fireEvent.change(input, { target: { value: text } })
+      fireEvent.click(input)
+      expect(cover.onOpen).not.toHaveBeenCalled()
+      fireEvent.keyDown(input, { key: 'Enter' })
+    }
+    expect(cover.onAuthor).toHaveBeenCalledWith('Bea Cole')
+    expect(cover.onWip).toHaveBeenCalledWith(12)
+    expect(cover.onRename).toHaveBeenCalledWith('Salt')
+  })
 })
 
 describe('Cover title fitting', () => {
