@@ -311,4 +311,31 @@ describe('the cast and world cards in the real window', () => {
     await shown(app, '.world-photo')
     await keepScreen(app, 'world-forest')
   })
+
+  it('lists the book on the start desk after New Notebook, and reopens it at its cover with everything there', async () => {
+    const { app } = suite
+    await app.invoke('plugin:test|choose_menu', { id: 'new-notebook' })
+    await shown(app, '.start-recent-item')
+    assert.equal(await app.run('return document.querySelector(".start-recent-item").title'), path)
+    await app.click('.start-recent-item')
+    await shown(app, '.fresh-notebook')
+    assert.equal(await app.run('return document.querySelector("h1.fresh-title").textContent'), 'Harbour Lights')
+
+    // The binder leads back to the last inside page: the world.
+    await app.click('.fresh-notebook')
+    await shown(app, '.world-description-input')
+    const pictureShown = 'const img = document.querySelector(args[0]); return !!img && img.complete && img.naturalWidth > 0'
+    assert.deepEqual(
+      await app.run('return [document.querySelector(".cast-name").value, document.querySelector(".world-description-input").value]'),
+      ['The Harbour', 'Salt and gulls.'],
+    )
+    await until('the harbour picture', () => app.run(pictureShown, '.world-photo img'))
+    await app.click('.inside-tab.is-tab-2')
+    await shown(app, '.card-tile')
+    // The first two as the first test left them, before the look test's.
+    assert.deepEqual((await tileNames(app)).slice(0, 2), ['Tess Arden', 'Mara Quell'])
+    for (const tile of [1, 2]) {
+      await until(`picture ${tile}`, () => app.run(pictureShown, `.card-grid > .card-tile:nth-child(${tile}) .card-tile-frame img`))
+    }
+  })
 })

@@ -6,7 +6,7 @@ import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
-import { elementKey, keepScreen, programForSuite, until } from './harness.mjs'
+import { elementKey, invokeHeadless, keepScreen, programForSuite, until } from './harness.mjs'
 
 const enterKey = '\uE007'
 
@@ -243,5 +243,13 @@ describe('the cover and the ostrel screen in the real window', () => {
       'Simplify.',
       true,
     ])
+    // And in the book file, once the autosave has run.
+    const path = await app.run('return window.__velloquineTest.file.path')
+    const stored = await until('the ostrel in the book file', async () => {
+      const [opened] = await invokeHeadless(suite.home, [{ cmd: 'book_open', args: { path, at: '2026-03-01T09:00:00.000Z' } }])
+      const state = JSON.parse(opened.ok.state)
+      return state.ostrel === 'Simplify.' ? state : null
+    })
+    assert.equal(stored.ostrelScreenSeen, true)
   })
 })
