@@ -43,6 +43,7 @@ async function display() {
 // Whether the web view draws with accelerated compositing, as the program
 // does by default: on when VELLOQUINE_E2E_COMPOSITING is "on", else off.
 export const compositingByDefault = process.env.VELLOQUINE_E2E_COMPOSITING === 'on'
+const shaderCache = join(buildDir, 'e2e-shader-cache')
 
 // A fresh home for one suite: HOME, the XDG folders and the books folder.
 export function makeHome({ compositing = compositingByDefault } = {}) {
@@ -59,10 +60,13 @@ export function makeHome({ compositing = compositingByDefault } = {}) {
       GSETTINGS_BACKEND: 'memory',
       NO_AT_BRIDGE: '1',
       GTK_A11Y: 'none',
-      // Drawing with the GPU (Mesa's software renderer under Xvfb) would
-      // keep a shader cache in the home folder, still written to for a
-      // moment after the program has gone.
-      ...(compositing ? { MESA_SHADER_CACHE_DISABLE: 'true' } : { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }),
+      // Drawing with the GPU (Mesa's software renderer under Xvfb) compiles
+      // shaders, which takes seconds before the first picture shows. The
+      // compiled ones are kept for every suite and run in one folder of the
+      // build, as a writer's machine keeps them in its cache folder; not in
+      // the home folder, which the web engine would still be writing to
+      // while it is removed.
+      ...(compositing ? { MESA_SHADER_CACHE_DIR: shaderCache } : { WEBKIT_DISABLE_COMPOSITING_MODE: '1' }),
     },
     // The web engine's processes may still be writing their caches for a
     // moment after the program is closed.
@@ -177,7 +181,15 @@ export async function startProgram(home) {
     method: 'POST',
     headers: { 'content-type': 'application/json' },
     body: JSON.stringify({
-      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary: program, args: [] } } },
+      capabilities: {
+        alwaysMatch: {
+          'webkitgtk:browserOptions': { binary: program, args: [] },
+          // A script may take longer than WebDriver's 30 s on a loaded machine
+          // (pictures made and imported with the processor shared); the
+          // tests' own waits say how long is too long.
+          timeouts: { script: 300000 },
+        },
+      },
     }),
   }).then((r) => r.json())
   if (!created.value || !created.value.sessionId) {
