@@ -135,19 +135,30 @@ describe('the start desk in the real window', () => {
     assert.equal(await app.run('return window.__velloquineTest.file.path'), first)
   })
 
-  it('changes the theme and the checked style from the menu', async () => {
+  it('changes the theme and the checked style from the menu; the checked style chosen again stays checked', async () => {
     const { app, home } = suite
-    await app.invoke('plugin:test|choose_menu', { id: 'look-forest' })
-    await until('the Forest look', async () => (await theme(app)) === 'forest')
-    await until('Forest checked', async () => checkedStyle(await menuState(app)).join() === 'look-forest')
-    await app.invoke('plugin:test|choose_menu', { id: 'look-oxblood' })
-    await until('the Oxblood look', async () => (await theme(app)) === 'oxblood')
-    await until('Oxblood checked', async () => checkedStyle(await menuState(app)).join() === 'look-oxblood')
-    await app.invoke('plugin:test|choose_menu', { id: 'look-notebook' })
-    await until('the Black look', async () => (await theme(app)) === null)
-    await until('Black checked', async () => checkedStyle(await menuState(app)).join() === 'look-notebook')
-    await app.invoke('plugin:test|choose_menu', { id: 'look-claret' })
-    await until('the Claret look', async () => (await theme(app)) === 'claret')
+    await app.run(`window.__menuHeard = []
+      await window.__VELLOQUINE__.listen('menu', (id) => window.__menuHeard.push(id))`)
+    const heard = () => app.run('return window.__menuHeard.length')
+    // The item chosen, and the look it gives.
+    const choices = [
+      ['look-forest', 'forest'],
+      ['look-oxblood', 'oxblood'],
+      ['look-oxblood', 'oxblood'],
+      ['look-notebook', null],
+      ['look-notebook', null],
+      ['look-claret', 'claret'],
+    ]
+    for (const [id, look] of choices) {
+      const before = await heard()
+      // Through GTK's activation of the item, as a click on it.
+      await app.invoke('plugin:test|choose_menu', { id })
+      await until(`the page to hear ${id}`, async () => (await heard()) > before)
+      await until(`the look ${look}`, async () => (await theme(app)) === look)
+      await until(`${id} checked`, async () => checkedStyle(await menuState(app)).join() === id)
+      await sleep(300)
+      assert.deepEqual(checkedStyle(await menuState(app)), [id], `after ${id}`)
+    }
     await sleep(1000)
     assert.equal((await stateOf(home, first)).binderStyle, 'claret')
   })

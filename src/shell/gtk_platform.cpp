@@ -90,10 +90,14 @@ Status GtkPlatform::set_menu_item_enabled(const std::string& item_id, bool enabl
 Status GtkPlatform::set_menu_item_checked(const std::string& item_id, bool checked) {
   const auto item = style_items_.find(item_id);
   if (item == style_items_.end()) return fail("no menu item " + item_id);
-  g_object_set_data(G_OBJECT(item->second), kQuietActivationKey, GINT_TO_POINTER(1));
-  gtk_check_menu_item_set_active(item->second, checked);
-  g_object_set_data(G_OBJECT(item->second), kQuietActivationKey, nullptr);
+  set_checked_quietly(item->second, checked);
   return done();
+}
+
+void set_checked_quietly(GtkCheckMenuItem* item, bool checked) {
+  g_object_set_data(G_OBJECT(item), kQuietActivationKey, GINT_TO_POINTER(1));
+  gtk_check_menu_item_set_active(item, checked);
+  g_object_set_data(G_OBJECT(item), kQuietActivationKey, nullptr);
 }
 
 }  // namespace velloquine

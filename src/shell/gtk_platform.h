@@ -29,6 +29,9 @@ class GtkPlatform : public Platform {
 // activates the item as a click would, which is no choice of the writer's.
 inline constexpr char kQuietActivationKey[] = "velloquine-quiet";
 
+// Checks or unchecks a check item from code, which sends no menu event.
+void set_checked_quietly(GtkCheckMenuItem* item, bool checked);
+
 // Opens a URL (or a file path) with the system's default handler; the
 // failure is GLib's message.
 Status open_uri_with_default_handler(const std::string& target);

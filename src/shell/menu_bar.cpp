@@ -48,6 +48,14 @@ GtkWidget* labelled_item(GtkWidget* item, std::string_view text) {
 
 void on_item_activated(GtkMenuItem* item, gpointer) {
   if (g_object_get_data(G_OBJECT(item), kQuietActivationKey) != nullptr) return;
+  // GTK has just flipped the check of the style item chosen, which would
+  // uncheck the current style's item when it is chosen again. The checks
+  // follow the page's style alone: this one goes back as it was, and the
+  // page checks the new style's item through set_notebook_menu.
+  if (GTK_IS_CHECK_MENU_ITEM(item)) {
+    GtkCheckMenuItem* check = GTK_CHECK_MENU_ITEM(item);
+    set_checked_quietly(check, !gtk_check_menu_item_get_active(check));
+  }
   const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "velloquine-id"));
   if (id != nullptr) handle_menu_event(the_shell(), id);
 }
