@@ -7,31 +7,13 @@ import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { deflateSync } from 'node:zlib'
 
 import { keepScreen, programForSuite, until } from './harness.mjs'
+import { rgbPng } from './png.mjs'
 
 const shown = (app, selector) => until(selector, () => app.run('return !!document.querySelector(args[0])', selector))
 const book = (app) => app.run('return window.__velloquineTest.book')
 const tileNames = (app) => app.run('return [...document.querySelectorAll(".card-tile-name")].map((name) => name.textContent)')
-
-function crc32(bytes) {
-  let crc = ~0
-  for (const byte of bytes) {
-    crc ^= byte
-    for (let bit = 0; bit < 8; bit++) crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1))
-  }
-  return ~crc >>> 0
-}
-
-function pngChunk(type, data) {
-  const length = Buffer.alloc(4)
-  length.writeUInt32BE(data.length)
-  const body = Buffer.concat([Buffer.from(type, 'latin1'), data])
-  const crc = Buffer.alloc(4)
-  crc.writeUInt32BE(crc32(body))
-  return Buffer.concat([length, body, crc])
-}
 
 // A portrait in one colour with a light head a quarter of the way down, so
 // a crop that keeps the top shows it.
@@ -44,12 +26,7 @@ function portrait([r, g, b], width = 240, height = 320) {
       rows.set(head ? [240, 226, 205] : [r, g, b], row + 1 + x * 3)
     }
   }
-  const header = Buffer.alloc(13)
-  header.writeUInt32BE(width, 0)
-  header.writeUInt32BE(height, 4)
-  header.set([8, 2, 0, 0, 0], 8)
-  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])
-  return Buffer.concat([signature, pngChunk('IHDR', header), pngChunk('IDAT', deflateSync(rows)), pngChunk('IEND', Buffer.alloc(0))])
+  return rgbPng(width, height, rows)
 }
 
 function sqlite(path, sql) {

@@ -6,42 +6,19 @@
 //   book_open alone through the page bridge (goal: at most 1.5 times).
 //   node bench/page/run.mjs [RUNS]
 // Needs build/velloquine-e2e and build/velloquine-invoke (bash tools/build.sh).
-import { deflateSync } from 'node:zlib'
 import { randomBytes, randomUUID } from 'node:crypto'
 import { join } from 'node:path'
 
 import { invokeHeadless, makeHome, startProgram } from '../../e2e/harness.mjs'
+import { rgbPng } from '../../e2e/png.mjs'
 
 const runs = Number(process.argv[2] ?? 7)
 
-function crc32(bytes) {
-  let crc = ~0
-  for (const byte of bytes) {
-    crc ^= byte
-    for (let k = 0; k < 8; k++) crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1))
-  }
-  return ~crc >>> 0
-}
-
-function chunk(type, data) {
-  const head = Buffer.alloc(8)
-  head.writeUInt32BE(data.length, 0)
-  head.write(type, 4, 'ascii')
-  const tail = Buffer.alloc(4)
-  tail.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0)
-  return Buffer.concat([head, data, tail])
-}
-
 // A PNG of noise, which does not compress: 260 × 260 RGB is about 200 KB.
 function noisePng(side = 260) {
-  const header = Buffer.alloc(13)
-  header.writeUInt32BE(side, 0)
-  header.writeUInt32BE(side, 4)
-  header.set([8, 2, 0, 0, 0], 8)
   const rows = []
   for (let y = 0; y < side; y++) rows.push(Buffer.from([0]), randomBytes(side * 3))
-  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])
-  return Buffer.concat([signature, chunk('IHDR', header), chunk('IDAT', deflateSync(Buffer.concat(rows), { level: 1 })), chunk('IEND', Buffer.alloc(0))])
+  return rgbPng(side, side, Buffer.concat(rows))
 }
 
 function largeBook() {
