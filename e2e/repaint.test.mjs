@@ -27,21 +27,59 @@ const inside = ([x, y], rect) =>
   x >= rect.x + 2 && x < rect.x + rect.width - 2 && y >= rect.y + 2 && y < rect.y + rect.height - 2
 
 const pixels = (app, points) => app.invoke('plugin:test|screen_pixels', { points })
+// The page's own picture of itself, painted by the web engine on request.
+const pagePixels = (app, points) => app.invoke('plugin:test|page_pixels', { points })
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b)
 
-// The screen once it has stopped changing.
-async function settled(app, points) {
-  let last = await pixels(app, points)
-  for (let i = 0; i < 30; i++) {
-    await sleep(150)
-    const now = await pixels(app, points)
-    if (same(now, last)) return now
-    last = now
-  }
-  return last
+// The page's own picture is painted apart from the frames that reach the
+// screen, with accelerated compositing by another rasteriser, so the two
+// may differ by a few levels in a channel (3 at most, measured).
+const paintedAlike = (a, b) => a !== null && b !== null && a.every((level, i) => Math.abs(level - b[i]) <= 8)
+
+// Waits until the page has its fonts and every picture its styles and
+// images use: the start desk asks for its paper and grain after the page
+// has loaded, and paints them when they come.
+function pageLoaded(app) {
+  return app.run(`
+    await document.fonts.ready
+    const urls = new Set([...document.images].map((image) => image.currentSrc || image.src))
+    for (const element of document.querySelectorAll('*')) {
+      for (const pseudo of [null, '::before', '::after']) {
+        const style = getComputedStyle(element, pseudo)
+        for (const value of [style.backgroundImage, style.webkitMaskImage, style.borderImageSource]) {
+          for (const [, url] of (value || '').matchAll(/url\\("?([^")]+)"?\\)/g)) urls.add(url)
+        }
+      }
+    }
+    await Promise.all([...urls].filter(Boolean).map((url) => {
+      const image = new Image()
+      image.src = url
+      return image.decode().catch(() => {})
+    }))`)
 }
 
-async function until(test, tries = 20) {
+// The screen once it shows what the page paints: at every point the page's
+// own colour, both still the same when read again. The first
+// frames can take seconds to reach the screen on a loaded machine, and with
+// accelerated compositing the page's bare background colour shows first.
+// What the screen then shows is the picture to compare with, exactly.
+async function shownAsPainted(app, points) {
+  await pageLoaded(app)
+  let differing = points.length
+  for (let i = 0; i < 300; i++) {
+    const page = await pagePixels(app, points)
+    const shown = await pixels(app, points)
+    differing = points.filter((_, k) => !paintedAlike(shown[k], page[k])).length
+    if (differing === 0) {
+      await sleep(300)
+      if (same(await pixels(app, points), shown) && same(await pagePixels(app, points), page)) return shown
+    }
+    await sleep(200)
+  }
+  assert.fail(`the screen never showed what the page paints: ${differing} of ${points.length} points differ`)
+}
+
+async function until(test, tries = 100) {
   for (let i = 0; i < tries; i++) {
     const value = await test()
     if (value) return value
@@ -87,7 +125,14 @@ for (const compositing of [true, false]) {
     for (const cover of covers) {
       it(`shows the page again where ${cover.name} was`, async () => {
         const grid = pageGrid()
-        const before = await settled(suite.app, grid)
+        // The display's pointer starts in the middle of the screen; there the
+        // page would take on its hover look when the About box goes.
+        await suite.app.invoke('plugin:test|move_pointer', { x: pageSize.width + 100, y: pageSize.height + 100 })
+        // A still page: each blink of the caret in the focused field draws a
+        // new frame of the whole view, which would paint over an area left
+        // blank within half a second.
+        await suite.app.run('document.activeElement?.blur()')
+        const before = await shownAsPainted(suite.app, grid)
         const rect = await cover.open(suite.app)
         const under = grid.map((point, index) => ({ point, index })).filter(({ point }) => inside(point, rect))
         assert.ok(under.length > 20, `${cover.name} covers too little of the page: ${JSON.stringify(rect)}`)

@@ -2,11 +2,16 @@
 // events, application facts, file dialogs and the opener. Every call is
 // checked against the compiled-in permission list first.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app_info.h"
 #include "gtk_platform.h"
@@ -159,30 +164,108 @@ json page_rect(Shell& shell, GtkWidget* widget) {
           {"height", gdk_window_get_height(window)}};
 }
 
+// A point [x, y] in the page's coordinates, or nothing for anything else.
+std::optional<std::pair<int, int>> page_point(const json& point) {
+  const auto coordinate = [](const json& value) {
+    return value.is_number() && std::abs(value.get<double>()) < 1e6 ? std::optional<int>(value.get<double>())
+                                                                     : std::nullopt;
+  };
+  if (!point.is_array() || point.size() != 2) return std::nullopt;
+  const auto x = coordinate(point[0]);
+  const auto y = coordinate(point[1]);
+  if (!x || !y) return std::nullopt;
+  return std::pair{*x, *y};
+}
+
 // The colours the screen shows at points given in the page's coordinates,
 // read back from the display's root window: what a person sees, after
 // every window of the program has drawn.
 json screen_pixels(Shell& shell, const json& points) {
   const auto [page_x, page_y] = page_origin(shell);
   GdkWindow* root = gdk_get_default_root_window();
+  const int screen_width = gdk_window_get_width(root);
+  const int screen_height = gdk_window_get_height(root);
+  // The points on the screen, and the one rectangle that holds them all,
+  // read in one go.
+  std::vector<std::optional<std::pair<int, int>>> on_screen;
+  int left = screen_width, top = screen_height, right = -1, bottom = -1;
+  for (const auto& point : points.is_array() ? points : json::array()) {
+    auto at = page_point(point);
+    if (at) {
+      at->first += page_x;
+      at->second += page_y;
+      if (at->first < 0 || at->second < 0 || at->first >= screen_width || at->second >= screen_height) at.reset();
+    }
+    if (at) {
+      left = std::min(left, at->first);
+      top = std::min(top, at->second);
+      right = std::max(right, at->first);
+      bottom = std::max(bottom, at->second);
+    }
+    on_screen.push_back(at);
+  }
+  GdkPixbuf* area = right >= left ? gdk_pixbuf_get_from_window(root, left, top, right - left + 1, bottom - top + 1) : nullptr;
   json colours = json::array();
-  for (const auto& point : points) {
-    const auto coordinate = [](const json& value) {
-      return value.is_number() && std::abs(value.get<double>()) < 1e6 ? std::optional<int>(value.get<double>())
-                                                                       : std::nullopt;
-    };
-    const auto x = point.is_array() && point.size() == 2 ? coordinate(point[0]) : std::nullopt;
-    const auto y = point.is_array() && point.size() == 2 ? coordinate(point[1]) : std::nullopt;
-    GdkPixbuf* pixel = x && y ? gdk_pixbuf_get_from_window(root, page_x + *x, page_y + *y, 1, 1) : nullptr;
-    if (pixel == nullptr) {
+  for (const auto& at : on_screen) {
+    if (!at || area == nullptr) {
       colours.push_back(nullptr);
       continue;
     }
-    const guchar* rgb = gdk_pixbuf_read_pixels(pixel);
+    const guchar* row = gdk_pixbuf_read_pixels(area) + static_cast<std::size_t>(at->second - top) * gdk_pixbuf_get_rowstride(area);
+    const guchar* rgb = row + static_cast<std::size_t>(at->first - left) * gdk_pixbuf_get_n_channels(area);
     colours.push_back({rgb[0], rgb[1], rgb[2]});
-    g_object_unref(pixel);
   }
+  if (area != nullptr) g_object_unref(area);
   return colours;
+}
+
+// The colours of the page's own drawing at points in its coordinates: a
+// picture of what the web view shows that the web engine paints on request,
+// whatever has reached the screen yet.
+struct PagePixelsJob {
+  json points;
+  ShellReply reply;
+};
+
+void finish_page_pixels(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PagePixelsJob> job(static_cast<PagePixelsJob*>(data));
+  GError* error = nullptr;
+  cairo_surface_t* picture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (picture == nullptr) {
+    const std::string text = error != nullptr ? error->message : "the page could not be pictured";
+    if (error != nullptr) g_error_free(error);
+    return refuse(job->reply, text);
+  }
+  if (cairo_surface_get_type(picture) != CAIRO_SURFACE_TYPE_IMAGE) {
+    cairo_surface_destroy(picture);
+    return refuse(job->reply, "the page's picture holds no pixels");
+  }
+  cairo_surface_flush(picture);
+  const unsigned char* data_start = cairo_image_surface_get_data(picture);
+  const int width = cairo_image_surface_get_width(picture);
+  const int height = cairo_image_surface_get_height(picture);
+  const int stride = cairo_image_surface_get_stride(picture);
+  json colours = json::array();
+  for (const auto& point : job->points) {
+    const auto at = page_point(point);
+    if (!at || at->first < 0 || at->second < 0 || at->first >= width || at->second >= height) {
+      colours.push_back(nullptr);
+      continue;
+    }
+    // Cairo's image pixels: one native-endian 32-bit word, 0xAARRGGBB.
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, data_start + static_cast<std::size_t>(at->second) * stride + static_cast<std::size_t>(at->first) * 4,
+                sizeof pixel);
+    colours.push_back({(pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff});
+  }
+  cairo_surface_destroy(picture);
+  ok(job->reply, colours);
+}
+
+void page_pixels(Shell& shell, const json& points, ShellReply& reply) {
+  auto* job = new PagePixelsJob{points.is_array() ? points : json::array(), std::move(reply)};
+  webkit_web_view_get_snapshot(shell.view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+                               finish_page_pixels, job);
 }
 
 gboolean activate_item_later(gpointer data) {
@@ -484,6 +567,21 @@ const std::map<std::string, Handler>& test_hooks() {
        }},
       {"test|menu_texts", [](Shell& s, const json&, ShellReply& r) { ok(r, menu_texts(s)); }},
       {"test|screen_pixels", [](Shell& s, const json& a, ShellReply& r) { ok(r, screen_pixels(s, a.value("points", json::array()))); }},
+      {"test|page_pixels", [](Shell& s, const json& a, ShellReply& r) { page_pixels(s, a.value("points", json::array()), r); }},
+      // Moves the display's own pointer to a point in the page's coordinates
+      // (or off the page): where it rests decides what shows its hover look
+      // once a menu or dialog that covered it has gone.
+      {"test|move_pointer",
+       [](Shell& s, const json& a, ShellReply& r) {
+         const auto at = page_point(json::array({a.value("x", json(nullptr)), a.value("y", json(nullptr))}));
+         if (!at) return refuse(r, "no point to move the pointer to");
+         const auto [page_x, page_y] = page_origin(s);
+         GdkDisplay* display = gdk_display_get_default();
+         gdk_device_warp(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), gdk_display_get_default_screen(display),
+                         page_x + at->first, page_y + at->second);
+         gdk_display_flush(display);
+         ok(r);
+       }},
       {"test|screenshot",
        [](Shell&, const json& a, ShellReply& r) {
          GdkWindow* root = gdk_get_default_root_window();
