@@ -2,13 +2,16 @@
 # Start-up time until the first screen is drawn (the program's start desk)
 # against a minimal WebKitGTK window drawing a one-line page (median of
 # several runs under Xvfb), and the program's resident memory by then.
-#   bash bench/startup/run.sh [RUNS]
+#   bash bench/startup/run.sh [RUNS] [BUILD]   (or VELLOQUINE_BUILD=BUILD; default build)
+# BUILD is the build directory holding bench/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-15}
-probe=build/bench/velloquine-startup-probe
-minimal=build/bench/minimal-webview
-[ -x "$probe" ] && [ -x "$minimal" ] || { echo "build first: bash tools/build.sh"; exit 1; }
+build=${2:-${VELLOQUINE_BUILD:-build}}
+build=${build%/}
+probe=$build/bench/velloquine-startup-probe
+minimal=$build/bench/minimal-webview
+[ -x "$probe" ] && [ -x "$minimal" ] || { echo "build first: bash tools/build.sh (no $probe)"; exit 1; }
 
 display=:$((200 + RANDOM % 200))
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
