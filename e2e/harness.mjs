@@ -163,40 +163,51 @@ export async function until(what, test, tries = 50) {
   throw new Error(`timed out waiting for ${what}`)
 }
 
-// Starts the program under WebDriver and waits until its page has loaded.
-export async function startProgram(home) {
+// A WebDriver session with the program. A program that never reaches its
+// driver (its web engine gone at the start) would keep the driver waiting,
+// and the test process with it, for ever: the driver goes when no session
+// comes within two minutes.
+async function startSession(env) {
   const port = await freePort()
-  const env = { ...process.env, ...home.env, DISPLAY: await display() }
-  if (home.compositing) delete env.WEBKIT_DISABLE_COMPOSITING_MODE
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'inherit'] })
   const base = `http://127.0.0.1:${port}`
-  for (let i = 0; i < 100; i++) {
-    try {
-      const status = await fetch(`${base}/status`)
-      if (status.ok) break
-    } catch {}
-    await sleep(100)
-  }
-  const created = await fetch(`${base}/session`, {
-    method: 'POST',
-    headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({
-      capabilities: {
-        alwaysMatch: {
-          'webkitgtk:browserOptions': { binary: program, args: [] },
-          // A script may take longer than WebDriver's 30 s on a loaded machine
-          // (pictures made and imported with the processor shared); the
-          // tests' own waits say how long is too long.
-          timeouts: { script: 300000 },
+  try {
+    for (let i = 0; i < 100; i++) {
+      try {
+        const status = await fetch(`${base}/status`)
+        if (status.ok) break
+      } catch {}
+      await sleep(100)
+    }
+    const created = await fetch(`${base}/session`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({
+        capabilities: {
+          alwaysMatch: {
+            'webkitgtk:browserOptions': { binary: program, args: [] },
+            // A script may take longer than WebDriver's 30 s on a loaded machine
+            // (pictures made and imported with the processor shared); the
+            // tests' own waits say how long is too long.
+            timeouts: { script: 300000 },
+          },
         },
-      },
-    }),
-  }).then((r) => r.json())
-  if (!created.value || !created.value.sessionId) {
+      }),
+      signal: AbortSignal.timeout(120000),
+    }).then((r) => r.json())
+    if (!created.value || !created.value.sessionId) throw new Error(`no WebDriver session: ${JSON.stringify(created)}`)
+    return new Session(base, created.value.sessionId, driver)
+  } catch (error) {
     driver.kill()
-    throw new Error(`no WebDriver session: ${JSON.stringify(created)}`)
+    throw error
   }
-  const session = new Session(base, created.value.sessionId, driver)
+}
+
+// Starts the program under WebDriver and waits until its page has loaded.
+export async function startProgram(home) {
+  const env = { ...process.env, ...home.env, DISPLAY: await display() }
+  if (home.compositing) delete env.WEBKIT_DISABLE_COMPOSITING_MODE
+  const session = await startSession(env)
   for (let i = 0; i < 100; i++) {
     // Loaded, bridged, and rendered far enough to hand out its test handle.
     const ready = await session.run(
