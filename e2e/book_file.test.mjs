@@ -15,7 +15,8 @@ describe('the page core in the real window', () => {
       `const t = window.__velloquineTest
        const ok = await t.file.create(args[0], t.book)
        if (!ok) throw new Error('create failed')
-       await new Promise((done) => setTimeout(done, 50))
+       // The shell learns the path with its next render.
+       while (window.__velloquineTest.file.path === null) await new Promise((done) => setTimeout(done, 20))
        return window.__velloquineTest.file.path`,
       target,
     )

@@ -67,12 +67,16 @@ function dragTile(app, from, to) {
      const types = [...transfer.types]
      fire(target, 'dragenter')
      const accepted = !fire(target, 'dragover')
-     await frame()
-     const marks = { dragging: source.classList.contains('is-dragging'), target: target.classList.contains('is-drop-target') }
+     // The marks come with the grid's next render, which a busy machine
+     // may hold back for a few frames.
+     const marked = () => ({ dragging: source.classList.contains('is-dragging'), target: target.classList.contains('is-drop-target') })
+     for (let i = 0; i < 120 && !(marked().dragging && marked().target); i++) await frame()
+     const marks = marked()
      fire(target, 'drop')
      fire(source, 'dragend')
-     await frame()
-     return { types, accepted, marks, marked: tiles().filter((tile) => /is-(dragging|drop-target)/.test(tile.className)).length }`,
+     const left = () => tiles().filter((tile) => /is-(dragging|drop-target)/.test(tile.className)).length
+     for (let i = 0; i < 120 && left() > 0; i++) await frame()
+     return { types, accepted, marks, marked: left() }`,
     from,
     to,
   )

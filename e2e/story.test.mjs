@@ -65,6 +65,18 @@ async function expectOpen(app, step, value) {
 const nutshell = (app) =>
   app.run(`const field = document.getElementById('story-nutshell'); return { value: field.value, className: field.className }`)
 
+// The nutshell takes a step's new text in a render of its own, a moment
+// after the keystroke: it is given a little while to show it.
+async function expectNutshell(app, expected) {
+  let shown
+  for (let tries = 0; tries < 50; tries++) {
+    shown = await nutshell(app)
+    if (JSON.stringify(shown) === JSON.stringify(expected)) return
+    await sleep(100)
+  }
+  assert.deepEqual(shown, expected)
+}
+
 // With VELLOQUINE_E2E_SCREENSHOTS naming a folder, the screen is kept there,
 // with the pointer resting on the top bar so that nothing shows its hover.
 async function keepScreen(app, name) {
@@ -122,7 +134,7 @@ describe('the story pages in the real window', () => {
     // Step 1 open and focused; the sentence typed in.
     await expectOpen(app, 0, '')
     await typeText(app, sentence)
-    assert.deepEqual(await nutshell(app), { value: sentence, className: 'story-sentence' })
+    await expectNutshell(app, { value: sentence, className: 'story-sentence' })
 
     // Ctrl+Enter opens the empty second step with the sentence and one space,
     // the caret after it.
@@ -130,7 +142,7 @@ describe('the story pages in the real window', () => {
     await expectOpen(app, 1, `${sentence} `)
     await typeText(app, second)
     const two = `${sentence} ${second}`
-    assert.deepEqual(await nutshell(app), { value: two, className: 'story-sentence is-two' })
+    await expectNutshell(app, { value: two, className: 'story-sentence is-two' })
     await sleep(600)
     await keepScreen(app, 'story-two-sentences-black')
 
@@ -177,7 +189,7 @@ describe('the story pages in the real window', () => {
     await expectOpen(app, 2, `${two} `)
     await typeText(app, rest)
     const paragraph = `${two} ${rest}`
-    assert.deepEqual(await nutshell(app), { value: paragraph, className: 'story-sentence is-paragraph' })
+    await expectNutshell(app, { value: paragraph, className: 'story-sentence is-paragraph' })
     await sleep(600)
     await keepScreen(app, 'story-paragraph-black')
     await app.invoke('plugin:test|choose_menu', { id: 'look-claret' })
@@ -200,9 +212,9 @@ describe('the story pages in the real window', () => {
     await click(app, '#story-nutshell')
     await press(app, key.control, 'a')
     await press(app, key.backspace)
-    assert.deepEqual(await nutshell(app), { value: '', className: 'story-sentence is-paragraph' })
+    await expectNutshell(app, { value: '', className: 'story-sentence is-paragraph' })
     await press(app, key.tab)
-    assert.deepEqual(await nutshell(app), { value: two, className: 'story-sentence is-two' })
+    await expectNutshell(app, { value: two, className: 'story-sentence is-two' })
 
     // Written again from the start in the paragraph step, the paragraph
     // rewrites the two steps above it as it grows; Ctrl+Enter meets the cast.
