@@ -87,19 +87,5 @@ export function changeStory(book: BookDocument, fields: Partial<Story>): BookDoc
   return { ...book, story: propagateStory(book.story, fields) }
 }
 
-// The card with that id leaves whichever list holds it; the rest are
-// renumbered, and a selection of it moves to the first remaining card of
-// that list. The card's picture stays in `images` until the next save.
-// The notes arrive with their own issue: deleting a card then also removes
-// the card's note (notes whose linkedCardId is the card's id).
-export function deleteCard(book: BookDocument, cardId: string): BookDocument {
-  const cast = book.cast.filter((card) => card.id !== cardId).map((card, index) => ({ ...card, position: index }))
-  const world = book.world.filter((card) => card.id !== cardId).map((card, index) => ({ ...card, position: index }))
-  return {
-    ...book,
-    cast,
-    world,
-    selectedCastId: book.selectedCastId === cardId ? (cast[0]?.id ?? null) : book.selectedCastId,
-    selectedPlaceId: book.selectedPlaceId === cardId ? (world[0]?.id ?? null) : book.selectedPlaceId,
-  }
-}
+// Deleting a card takes its note with it, and deleting a card note its card.
+export { deleteCard, deleteNote } from '../notes/model'
