@@ -4,11 +4,12 @@
 import { useEffect, useLayoutEffect, useRef, useState } from 'react'
 
 import { bookCommands, type RecentBook } from '../book/commands'
-import { type BookDocument, type CastMember, newBook, type Place } from '../book/model'
+import { type BookDocument, type CastMember, newBook, type Note, type Place } from '../book/model'
 import * as pictures from '../book/pictures'
 import { onImportFailure, useImageUrls } from '../book/pictures'
 import { prefs } from '../book/prefs'
 import { useBookFile } from '../book/useBookFile'
+import type { CardNoteKind } from '../notes/model'
 import { Cover } from '../screens/cover/Cover'
 import { CastPage } from '../screens/cast/CastPage'
 import { OstrelScreen } from '../screens/ostrel/OstrelScreen'
@@ -308,6 +309,28 @@ export function AppShell() {
       onPlaylist: (fields: Partial<BookDocument['playlist']>) => edit((current) => edits.setPlaylist(current, fields)),
       ...tabProps,
       onDone: () => enterNotes(host),
+    },
+    notes: {
+      draft: book,
+      focusId: null,
+      images,
+      onChangeNote: (id: string, fields: Partial<Note>) => edit((current) => edits.changeNote(current, id, fields)),
+      onDeleteNote: (id: string) => edit((current) => edits.deleteNote(current, id)),
+      onChangeCast: (id: string, fields: Partial<CastMember>) => edit((current) => edits.updateCastMember(current, id, fields)),
+      onChangePlace: (id: string, fields: Partial<Place>) => edit((current) => edits.updatePlace(current, id, fields)),
+      onChangeParagraph: (paragraph: string) => edit((current) => edits.changeStory(current, { paragraph })),
+      onAddImage: addImage,
+      // The new card's note is made and unfolded; the screen scrolls to it.
+      onAddCard: (kind: CardNoteKind) => {
+        const added = edits.addCardWithNote(latestBook.current, kind)
+        replaceBook(added.book)
+        return added.noteId
+      },
+      onMoveCard: (kind: CardNoteKind, from: number, to: number) =>
+        edit((current) => edits.moveInList(current, kind === 'character' ? 'cast' : 'world', from, to)),
+      ...tabProps,
+      // The Board comes with its own issue; until then this goes nowhere.
+      onDone: () => goTo(host, 'board'),
     },
   }
 

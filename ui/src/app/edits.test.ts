@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest'
 
 import { type BookDocument, type CastMember, newBook, newCastMember, newPlace, type Place } from '../book/model'
+import { cardNotes, ensureNotes, noteForCard } from '../notes/model'
 import * as edits from './edits'
 
 function member(id: string, position: number, name = id): CastMember {
@@ -122,6 +123,39 @@ describe('deleting a card', () => {
   it('leaves no selection when the last card goes', () => {
     const after = edits.deleteCard(book({ world: [place('p', 0)], selectedPlaceId: 'p' }), 'p')
     expect([after.world, after.selectedPlaceId]).toEqual([[], null])
+  })
+})
+
+describe('notes', () => {
+  it('lays fields over one note only', () => {
+    const before = ensureNotes(book())
+    const [first, second] = before.notes
+    const after = edits.changeNote(before, second.id, { body: '<p>Plan</p>', updatedAt: '2026-05-05T10:00:00.000Z' })
+    expect(after.notes[0]).toBe(first)
+    expect(after.notes[1]).toEqual({ ...second, body: '<p>Plan</p>', updatedAt: '2026-05-05T10:00:00.000Z' })
+    expect(edits.changeNote(before, 'nobody', { body: 'x' }).notes).toEqual(before.notes)
+  })
+
+  it.each([
+    ['character', 'cast', 'selectedCastId'],
+    ['place', 'world', 'selectedPlaceId'],
+  ] as const)('adds a %s from the notes with its note unfolded', (kind, list, selected) => {
+    const before = ensureNotes(book({ cast: [member('a', 0)], world: [place('p', 0)] }))
+    const { book: after, noteId } = edits.addCardWithNote(before, kind)
+    const card = after[list].at(-1)!
+    expect([after[list].length, after[selected], card.position]).toEqual([2, card.id, 1])
+    expect(noteForCard(after, card.id)).toMatchObject({ id: noteId, kind, open: true, title: '' })
+    expect(cardNotes(after, kind).map((note) => note.open)).toEqual([false, true])
+    expect(ensureNotes(after)).toBe(after)
+  })
+
+  it('deletes a card note with its card, and a card with its note', () => {
+    const before = ensureNotes(book({ cast: [member('a', 0), member('b', 1)] }))
+    const afterNote = edits.deleteNote(before, noteForCard(before, 'a')!.id)
+    const afterCard = edits.deleteCard(before, 'a')
+    for (const after of [afterNote, afterCard]) {
+      expect([ids(after.cast), cardNotes(after, 'character').map((note) => note.linkedCardId)]).toEqual([['b@0'], ['b']])
+    }
   })
 })
 

@@ -10,11 +10,13 @@ import {
   newId,
   newMoodPicture,
   newPlace,
+  type Note,
   nowIso,
   type Place,
   type Playlist,
   type Story,
 } from '../book/model'
+import { type CardNoteKind, ensureNotes, noteForCard } from '../notes/model'
 import { propagateStory } from '../screens/story/story'
 
 export function patchBook(book: BookDocument, fields: Partial<BookDocument>): BookDocument {
@@ -89,3 +91,17 @@ export function changeStory(book: BookDocument, fields: Partial<Story>): BookDoc
 
 // Deleting a card takes its note with it, and deleting a card note its card.
 export { deleteCard, deleteNote } from '../notes/model'
+
+export function changeNote(book: BookDocument, id: string, fields: Partial<Note>): BookDocument {
+  return { ...book, notes: book.notes.map((note) => (note?.id === id ? { ...note, ...fields } : note)) }
+}
+
+// A card added from the notes screen: a new member or place, selected, with
+// its note made and unfolded. Gives the new document and the note's id.
+export function addCardWithNote(book: BookDocument, kind: CardNoteKind): { book: BookDocument; noteId: string } {
+  const added = kind === 'character' ? addCastMember(book) : addPlace(book)
+  const cardId = 'member' in added ? added.member.id : added.place.id
+  const completed = ensureNotes(added.book)
+  const note = noteForCard(completed, cardId)!
+  return { book: changeNote(completed, note.id, { open: true }), noteId: note.id }
+}

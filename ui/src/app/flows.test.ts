@@ -1,7 +1,9 @@
 import { describe, expect, it } from 'vitest'
 
 import type { RecentBook } from '../book/commands'
-import { closeBook, createBook, goTo, loadStartData, openBook, openBookFile, type ScreenId } from './flows'
+import { newCastMember } from '../book/model'
+import { ensureNotes, sectionKinds } from '../notes/model'
+import { closeBook, createBook, enterNotes, goTo, loadStartData, openBook, openBookFile, type ScreenId } from './flows'
 import { fakeHost } from './testHost'
 
 const filters = [{ name: 'VELLOQUINE book', extensions: ['velloquine', 'ostrel'] }]
@@ -145,14 +147,37 @@ describe('goTo', () => {
   it.each([
     ['cast', ['cast']],
     ['fresh', ['fresh']],
+    ['notes', ['notes']],
     // Their screens come with later issues.
     ['mood', []],
-    ['notes', []],
     ['board', []],
     ['focus', []],
   ] as [ScreenId, ScreenId[]][])('%s', (screen, shown) => {
     const host = fakeHost()
     goTo(host, screen)
     expect(host.shown).toEqual(shown)
+  })
+})
+
+describe('entering the notes', () => {
+  it('completes the notes of the book first, then shows them', () => {
+    const host = fakeHost()
+    const member = { ...newCastMember(), name: ' Mara ' }
+    host.current.book = { ...host.current.book, cast: [member] }
+    const shown: [ScreenId, string[]][] = []
+    host.show = (screen) => shown.push([screen, host.current.book.notes.map((note) => note.kind)])
+    goTo(host, 'notes')
+    expect(shown).toEqual([['notes', [...sectionKinds, 'character']]])
+    expect(host.current.book.notes.at(-1)).toMatchObject({ title: 'Mara', linkedCardId: member.id })
+  })
+
+  it('leaves a book whose notes are complete as it is', () => {
+    const host = fakeHost()
+    const complete = ensureNotes(host.current.book)
+    host.current.book = complete
+    const replaced: unknown[] = []
+    host.replaceBook = (book) => replaced.push(book)
+    enterNotes(host)
+    expect([replaced, host.shown]).toEqual([[], ['notes']])
   })
 })

@@ -3,6 +3,7 @@
 // they always see its latest state.
 import type { RecentBook } from '../book/commands'
 import { type BookDocument, newBook } from '../book/model'
+import { ensureNotes } from '../notes/model'
 import type { BinderStyleId } from '../strings'
 import type { DialogOptions } from './dialogs'
 import { bookFileFilters, bookFileName, parentDir } from './files'
@@ -12,12 +13,13 @@ export type InsideScreen = 'story' | 'cast' | 'world' | 'mood' | 'notes'
 
 export const insideScreens: readonly InsideScreen[] = ['story', 'cast', 'world', 'mood', 'notes']
 
-// The screens this page has so far. The mood board, notes, focus window and
-// Board come with their own issues; until then going to them does nothing.
-export const builtScreens: readonly ScreenId[] = ['start', 'fresh', 'ostrel', 'story', 'cast', 'world']
+// The screens this page has so far. The mood board, focus window and Board
+// come with their own issues; until then going to them does nothing.
+export const builtScreens: readonly ScreenId[] = ['start', 'fresh', 'ostrel', 'story', 'cast', 'world', 'notes']
 
 // The inside tabs that can be chosen (1 story, 2 cast, 3 world, 4 mood, 5 notes).
-export const builtPages: readonly number[] = [1, 2, 3]
+// The mood tab joins with the mood board's issue.
+export const builtPages: readonly number[] = [1, 2, 3, 5]
 
 export function isInsideScreen(screen: ScreenId): screen is InsideScreen {
   return (insideScreens as readonly string[]).includes(screen)
@@ -49,14 +51,26 @@ export type ShellHost = {
   freshStartForm: () => void
 }
 
-export function goTo(host: Pick<ShellHost, 'show'>, screen: ScreenId): void {
+// What going from screen to screen needs: the notes screen is entered with
+// the book's notes completed.
+export type NavigationHost = Pick<ShellHost, 'show'> & {
+  book: () => BookDocument
+  replaceBook: (book: BookDocument) => void
+}
+
+export function goTo(host: NavigationHost, screen: ScreenId): void {
   if (screen === 'notes') return enterNotes(host)
   if (builtScreens.includes(screen)) host.show(screen)
 }
 
-// The notes screen arrives with its own issue: it completes the notes
-// (ensureNotes) and then shows "notes". Until then this does nothing.
-export function enterNotes(_host: Pick<ShellHost, 'show'>): void {}
+// Every section note exists on the notes screen, and every card has its note.
+// A book whose notes are complete already is left as it is (and not saved).
+export function enterNotes(host: NavigationHost): void {
+  const current = host.book()
+  const completed = ensureNotes(current)
+  if (completed !== current) host.replaceBook(completed)
+  host.show('notes')
+}
 
 // The focus window arrives with its own issue: it remembers the screen to
 // return to, turns the window into the focus card and shows "focus".
