@@ -1,0 +1,287 @@
+import { type KeyboardEvent, type PointerEvent, type ReactNode, useEffect, useLayoutEffect, useRef, useState } from 'react'
+
+import { uiStrings } from '../../strings'
+import { MovingNote } from './NoteToggle'
+
+export type ToggleReorderProps = {
+  // The note ids that can be moved, in their order.
+  ids: readonly string[]
+  onMove: (from: number, to: number) => void
+  children: ReactNode
+}
+
+type Box = { top: number; bottom: number; height: number }
+type Place = { left: number; top: number }
+type Line = { top: number; left: number; width: number }
+
+type Drag = {
+  id: string
+  from: number
+  boxes: Box[]
+  grab: number
+  clientX: number
+  clientY: number
+  moved: boolean
+  drop: number | null
+  left: number
+  width: number
+  row: HTMLElement
+}
+
+type Shown = { id: string; ghost: { top: number; left: number; width: number }; grip: Place; line: Line | null }
+
+const gutter = 30
+const reach = 38
+const edgeZone = 48
+const scrollStep = 12
+
+export function noteElement(within: HTMLElement, id: string): HTMLElement | null {
+  for (const element of within.querySelectorAll<HTMLElement>('[data-note]')) if (element.dataset.note === id) return element
+  return null
+}
+
+const toggleOf = noteElement
+
+function partsOf(toggle: HTMLElement | null) {
+  const row = toggle?.querySelector<HTMLElement>(':scope > .notes-toggle-row') ?? null
+  const head = row?.querySelector<HTMLElement>('.notes-toggle-head') ?? null
+  return row && head ? { row, head } : null
+}
+
+function scrollerOf(element: HTMLElement): HTMLElement | null {
+  for (let node: HTMLElement | null = element; node; node = node.parentElement) {
+    const overflow = getComputedStyle(node).overflowY
+    if (overflow === 'auto' || overflow === 'scroll') return node
+  }
+  return null
+}
+
+// Where the grip stands beside a head: left of it by the gutter, centred on
+// its first line.
+function gripPlace(head: DOMRect, origin: DOMRect): Place {
+  return { left: head.left - origin.left - gutter, top: head.top - origin.top + Math.min(head.height, 40) / 2 - 14 }
+}
+
+// The six dots of a grip.
+function GripDots() {
+  return (
+    <svg width={10} height={16} viewBox="0 0 10 16" fill="currentColor" aria-hidden="true" focusable="false">
+      {[2, 8, 14].flatMap((y) => [2, 8].map((x) => <circle key={`${x}-${y}`} cx={x} cy={y} r={1.5} />))}
+    </svg>
+  )
+}
+
+// Card toggles reordered by a grip in their left margin, or by
+// Alt+Shift+Up/Down on a toggle's head.
+export function ToggleReorder({ ids, onMove, children }: ToggleReorderProps) {
+  const wrap = useRef<HTMLDivElement>(null)
+  const ghost = useRef<HTMLDivElement>(null)
+  const [hovered, setHovered] = useState<{ id: string; place: Place } | null>(null)
+  const [shown, setShown] = useState<Shown | null>(null)
+  const drag = useRef<Drag | null>(null)
+  const latest = useRef({ ids, onMove })
+  latest.current = { ids, onMove }
+
+  const hover = (event: PointerEvent<HTMLDivElement>) => {
+    const box = wrap.current
+    if (!box || drag.current) return
+    if ((event.target as Element).closest?.('.block-grip')) return
+    const origin = box.getBoundingClientRect()
+    for (const id of ids) {
+      const parts = partsOf(toggleOf(box, id))
+      if (!parts) continue
+      const row = parts.row.getBoundingClientRect()
+      const head = parts.head.getBoundingClientRect()
+      if (event.clientY >= row.top && event.clientY < row.bottom && event.clientX >= head.left - reach && event.clientX <= head.left + 4) {
+        return setHovered({ id, place: gripPlace(head, origin) })
+      }
+    }
+    setHovered(null)
+  }
+
+  // The drop at the pointer: before or after the listed toggle under it;
+  // none next to the dragged toggle's own place; unchanged between toggles.
+  const recompute = () => {
+    const d = drag.current
+    const box = wrap.current
+    if (!d || !box) return
+    const y = d.clientY - box.getBoundingClientRect().top
+    const index = d.boxes.findIndex((b) => y >= b.top && y < b.bottom)
+    let line: Line | null | undefined
+    if (index >= 0) {
+      const target = d.boxes[index]
+      const above = y < target.top + Math.min(target.height, 40) / 2
+      const place = above ? index : index + 1
+      if (place === d.from || place === d.from + 1) {
+        d.drop = null
+        line = null
+      } else {
+        d.drop = place
+        line = { top: (above ? target.top : target.bottom) - 1, left: d.left, width: d.width }
+      }
+    }
+    const top = y - d.grab
+    setShown((current) =>
+      current && {
+        ...current,
+        ghost: { ...current.ghost, top },
+        grip: { ...current.grip, top: top + Math.min(d.boxes[d.from].height, 40) / 2 - 14 },
+        line: line === undefined ? current.line : line,
+      },
+    )
+  }
+
+  const end = (move: boolean) => {
+    const d = drag.current
+    if (!d) return
+    drag.current = null
+    setShown(null)
+    setHovered(null)
+    document.body.classList.remove('is-toggle-dragging')
+    if (move && d.drop !== null) latest.current.onMove(d.from, d.drop > d.from ? d.drop - 1 : d.drop)
+  }
+
+  const start = (event: PointerEvent<HTMLButtonElement>) => {
+    const box = wrap.current
+    if (event.button !== 0 || !box || !hovered) return
+    event.preventDefault()
+    const from = ids.indexOf(hovered.id)
+    const parts = partsOf(toggleOf(box, hovered.id))
+    if (from < 0 || !parts) return
+    const origin = box.getBoundingClientRect()
+    const boxes = ids.map((id) => {
+      const rect = toggleOf(box, id)?.getBoundingClientRect()
+      return rect ? { top: rect.top - origin.top, bottom: rect.bottom - origin.top, height: rect.height } : { top: 0, bottom: 0, height: 0 }
+    })
+    const head = parts.head.getBoundingClientRect()
+    const y = event.clientY - origin.top
+    const left = head.left - origin.left
+    drag.current = {
+      id: hovered.id,
+      from,
+      boxes,
+      grab: y - boxes[from].top,
+      clientX: event.clientX,
+      clientY: event.clientY,
+      moved: false,
+      drop: null,
+      left,
+      width: head.width,
+      row: parts.row,
+    }
+    document.body.classList.add('is-toggle-dragging')
+    setShown({ id: hovered.id, ghost: { top: boxes[from].top, left, width: head.width }, grip: hovered.place, line: null })
+  }
+
+  // The ghost is a copy of the dragged head's row.
+  const dragging = shown?.id ?? null
+  useLayoutEffect(() => {
+    const d = drag.current
+    if (dragging && d && ghost.current) ghost.current.replaceChildren(d.row.cloneNode(true))
+  }, [dragging])
+
+  // While a drag runs: the pointer anywhere in the window, Escape before
+  // any other handler, and the scroller's edges scrolling on each frame.
+  useEffect(() => {
+    if (!dragging) return
+    const onPointerMove = (event: globalThis.PointerEvent) => {
+      const d = drag.current
+      if (!d) return
+      d.clientX = event.clientX
+      d.clientY = event.clientY
+      d.moved = true
+      recompute()
+    }
+    const onUp = () => end(true)
+    const onCancel = () => end(false)
+    const onKey = (event: globalThis.KeyboardEvent) => {
+      if (event.key !== 'Escape') return
+      event.preventDefault()
+      event.stopImmediatePropagation()
+      end(false)
+    }
+    const scroller = wrap.current && scrollerOf(wrap.current)
+    let frame = requestAnimationFrame(function step() {
+      const d = drag.current
+      if (d?.moved && scroller) {
+        const edges = scroller.getBoundingClientRect()
+        const by = d.clientY < edges.top + edgeZone ? -scrollStep : d.clientY > edges.bottom - edgeZone ? scrollStep : 0
+        if (by !== 0) {
+          scroller.scrollTop += by
+          recompute()
+        }
+      }
+      frame = requestAnimationFrame(step)
+    })
+    window.addEventListener('pointermove', onPointerMove)
+    window.addEventListener('pointerup', onUp)
+    window.addEventListener('pointercancel', onCancel)
+    window.addEventListener('keydown', onKey, true)
+    return () => {
+      cancelAnimationFrame(frame)
+      window.removeEventListener('pointermove', onPointerMove)
+      window.removeEventListener('pointerup', onUp)
+      window.removeEventListener('pointercancel', onCancel)
+      window.removeEventListener('keydown', onKey, true)
+    }
+    // recompute and end read only refs and state setters.
+  }, [dragging])
+
+  useEffect(() => () => document.body.classList.remove('is-toggle-dragging'), [])
+
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (!event.altKey || !event.shiftKey || (event.key !== 'ArrowUp' && event.key !== 'ArrowDown')) return
+    const head = (event.target as Element).closest?.('.notes-toggle-head')
+    const id = head?.closest('[data-note]')?.getAttribute('data-note')
+    const from = id ? ids.indexOf(id) : -1
+    if (from < 0) return
+    event.preventDefault()
+    const to = event.key === 'ArrowUp' ? from - 1 : from + 1
+    if (to < 0 || to >= ids.length) return
+    onMove(from, to)
+    requestAnimationFrame(() => {
+      const box = wrap.current
+      if (box && id) partsOf(toggleOf(box, id))?.head.focus()
+    })
+  }
+
+  const grip = shown?.grip ?? hovered?.place
+  const label = uiStrings.ui.notes.dragToggle
+  return (
+    <div
+      ref={wrap}
+      className="toggle-reorder"
+      onPointerMove={hover}
+      onPointerLeave={() => {
+        if (!drag.current) setHovered(null)
+      }}
+      onKeyDown={onKeyDown}
+    >
+      <MovingNote.Provider value={dragging}>{children}</MovingNote.Provider>
+      {grip && (
+        <button
+          type="button"
+          className={`block-grip${shown ? ' is-dragging' : ''}`}
+          tabIndex={-1}
+          aria-label={label}
+          title={label}
+          style={{ left: grip.left, top: grip.top }}
+          onPointerDown={start}
+        >
+          <GripDots />
+        </button>
+      )}
+      {shown && (
+        <div
+          ref={ghost}
+          className="block-ghost toggle-ghost"
+          aria-hidden="true"
+          style={{ top: shown.ghost.top, left: shown.ghost.left, width: shown.ghost.width }}
+        />
+      )}
+      {shown?.line && (
+        <div className="block-drop-line" style={{ top: shown.line.top, left: shown.line.left, width: shown.line.width }} />
+      )}
+    </div>
+  )
+}
