@@ -1,0 +1,218 @@
+// @vitest-environment jsdom
+import type { Editor } from '@tiptap/core'
+import { act, cleanup, render, waitFor } from '@testing-library/react'
+import { afterEach, describe, expect, it, vi } from 'vitest'
+
+import { uiStrings } from '../../strings'
+import { caretIn, parsed, press, stubLayout, type } from './editorTesting'
+import { NotesEditor, type NotesEditorProps } from './NotesEditor'
+
+afterEach(cleanup)
+
+async function mount(html: string, props: Partial<NotesEditorProps> = {}) {
+  stubLayout()
+  const onChange = vi.fn()
+  const onFocus = vi.fn()
+  const onReady = vi.fn()
+  const view = render(
+    <NotesEditor html={html} placeholder="Say something" label="Synopsis" onChange={onChange} onFocus={onFocus} onReady={onReady} {...props} />,
+  )
+  await waitFor(() => expect(onReady).toHaveBeenCalledTimes(1))
+  const editor = onReady.mock.calls[0][0] as Editor
+  return { editor, onChange, onFocus, onReady, view }
+}
+
+const checkedBox = '<label><input type="checkbox" checked="checked"><span></span></label>'
+const openBox = '<label><input type="checkbox"><span></span></label>'
+const nestedChecklist =
+  `<ul data-type="taskList"><li data-type="taskItem" data-checked="true">${checkedBox}<div><p>Name the town</p>` +
+  `<ul data-type="taskList"><li data-type="taskItem" data-checked="false">${openBox}<div><p>Find its river</p></div></li>` +
+  `<li data-type="taskItem" data-checked="true">${checkedBox}<div><p>Its bridge</p></div></li></ul></div></li>` +
+  `<li data-type="taskItem" data-checked="false">${openBox}<div><p>Who runs it?</p></div></li></ul><p></p>`
+
+// Bodies as books store them: each one is read into the editor and written
+// back as it was.
+const storedBodies: [string, string][] = [
+  ['a line with a hint, and text', '<p data-hint="Who are we with?"></p><p>It rained.</p>'],
+  ['a heading', '<h3>Act one</h3><p>The setup.</p>'],
+  ['bullets, one nested', '<ul><li><p>Ann</p><ul><li><p>her sister</p></li></ul></li><li><p>Ben</p></li></ul><p></p>'],
+  ['a numbered list', '<ol><li><p>first</p></li><li><p>second</p></li></ol><p></p>'],
+  ['a nested checklist, checked and unchecked', nestedChecklist],
+  [
+    'an unfolded toggle with a hinted line',
+    '<details open=""><summary>Act one</summary><div data-type="detailsContent"><p data-hint="Who are we with?"></p></div></details><p></p>',
+  ],
+  [
+    'a folded toggle inside an unfolded one',
+    '<details open=""><summary>Outer</summary><div data-type="detailsContent"><p>seen</p>' +
+      '<details><summary>Inner</summary><div data-type="detailsContent"><p>hidden</p></div></details></div></details><p></p>',
+  ],
+  ['every mark', '<p><strong>bold</strong> <em>italic</em> <s>struck</s> <u>under</u> <mark>marked</mark> <strong><em>both</em></strong></p>'],
+  ['a line break', '<p>first line<br>second line</p>'],
+  ['nothing', ''],
+]
+
+// Bodies the editor reads into its own vocabulary: written back as shown.
+const normalisedBodies: [string, string, string][] = [
+  [
+    'a checklist in the bare-item form',
+    '<ul data-type="taskList"><li data-type="taskItem" data-checked="true"><p>Name the town</p>' +
+      '<ul data-type="taskList"><li data-type="taskItem" data-checked="false"><p>Find its river</p></li></ul></li></ul>',
+    `<ul data-type="taskList"><li data-type="taskItem" data-checked="true">${checkedBox}<div><p>Name the town</p>` +
+      `<ul data-type="taskList"><li data-type="taskItem" data-checked="false">${openBox}<div><p>Find its river</p></div></li></ul></div></li></ul><p></p>`,
+  ],
+  [
+    'a bare item holding items in the div form',
+    `<ul data-type="taskList"><li data-type="taskItem" data-checked="false"><p>outer</p><ul data-type="taskList">` +
+      `<li data-type="taskItem" data-checked="true">${checkedBox}<div><p>inner</p></div></li></ul></li></ul>`,
+    `<ul data-type="taskList"><li data-type="taskItem" data-checked="false">${openBox}<div><p>outer</p><ul data-type="taskList">` +
+      `<li data-type="taskItem" data-checked="true">${checkedBox}<div><p>inner</p></div></li></ul></div></li></ul><p></p>`,
+  ],
+  ['other heading levels', '<h1>Title</h1><h2>Part</h2><h4>Small</h4><h3>Kept</h3>', '<p>Title</p><p>Part</p><p>Small</p><h3>Kept</h3><p></p>'],
+  ['a link and inline code', '<p>See <a href="https://example.com">this</a> and <code>that</code></p>', '<p>See this and that</p>'],
+  ['a block quote', '<blockquote><p>quoted</p></blockquote><p>after</p>', '<p>quoted</p><p>after</p>'],
+  ['a code block and a rule', '<pre><code>one\ntwo</code></pre><hr><p>after</p>', '<p>one<br>two</p><p>after</p>'],
+  ['a body ending in a list', '<ul><li><p>last</p></li></ul>', '<ul><li><p>last</p></li></ul><p></p>'],
+  ['a body ending in a toggle', '<details><summary>T</summary><div data-type="detailsContent"><p>c</p></div></details>',
+    '<details><summary>T</summary><div data-type="detailsContent"><p>c</p></div></details><p></p>'],
+  ['one empty line', '<p></p>', ''],
+  ['unclosed tags', '<p>open <b>bold', '<p>open <strong>bold</strong></p>'],
+  ['unknown elements', '<section><x-card>kept text</x-card><div>loose <span>words</span></div></section>', '<p>kept text</p><p>loose words</p>'],
+  ['a toggle without its title', '<details><div data-type="detailsContent"><p>no title</p></div></details>',
+    '<details><summary></summary><div data-type="detailsContent"><p></p></div></details><p>no title</p>'],
+  ['a stray item and text', '<li>loose item</li>text after', '<ul><li><p>loose item</p></li></ul><p>text after</p>'],
+]
+
+function written(editor: Editor): string {
+  const html = editor.getHTML()
+  return html === '<p></p>' ? '' : html
+}
+
+describe('the stored body format', () => {
+  it.each(storedBodies)('keeps %s as it was', async (_name, body) => {
+    const { editor, onChange } = await mount(body)
+    expect(parsed(written(editor))).toEqual(parsed(body))
+    expect(onChange).not.toHaveBeenCalled()
+  })
+
+  it.each(normalisedBodies)('reads %s into the vocabulary', async (_name, body, expected) => {
+    const { editor } = await mount(body)
+    expect(parsed(written(editor))).toEqual(parsed(expected))
+  })
+
+  it('saves a checked item with data-checked "true" and a toggle unfolded with open', async () => {
+    const { editor, onChange } = await mount(
+      `<ul data-type="taskList"><li data-type="taskItem" data-checked="false">${openBox}<div><p>task</p></div></li></ul>` +
+        '<details><summary>T</summary><div data-type="detailsContent"><p>c</p></div></details><p></p>',
+    )
+    act(() => {
+      editor.view.dom.querySelector<HTMLInputElement>('input[type="checkbox"]')!.click()
+    })
+    const checkedItem = parsed(onChange.mock.lastCall![0])[0]
+    expect(checkedItem).toMatchObject({ children: [{ attrs: { 'data-checked': 'true' } }] })
+    act(() => {
+      editor.view.dom.querySelector<HTMLButtonElement>('div[data-type="details"] > button')!.click()
+    })
+    expect(parsed(onChange.mock.lastCall![0])[1]).toMatchObject({ tag: 'details', attrs: { open: '' } })
+  })
+})
+
+describe('NotesEditor', () => {
+  it('draws the wrapper and the labelled, spell-checked surface', async () => {
+    const { view } = await mount('<p>x</p>')
+    const surface = view.container.querySelector('.note-editor-wrap > .note-editor .note-text')!
+    expect(surface.getAttribute('aria-label')).toBe('Synopsis')
+    expect(surface.getAttribute('spellcheck')).toBe('true')
+    expect(surface.getAttribute('contenteditable')).toBe('true')
+  })
+
+  it('reports every change, and an emptied note as ""', async () => {
+    const { editor, onChange } = await mount('<p>ab</p>')
+    caretIn(editor, 'ab')
+    act(() => type(editor, 'c'))
+    expect(onChange).toHaveBeenLastCalledWith('<p>abc</p>')
+    act(() => {
+      editor.commands.selectAll()
+      editor.commands.deleteSelection()
+    })
+    expect(onChange).toHaveBeenLastCalledWith('')
+  })
+
+  it('reads the body once: a new value for html changes nothing', async () => {
+    const { editor, view, onReady } = await mount('<p>first</p>')
+    view.rerender(<NotesEditor html="<p>second</p>" placeholder="" label="Synopsis" onChange={() => {}} onReady={onReady} />)
+    expect(editor.getText()).toBe('first')
+    expect(onReady).toHaveBeenCalledTimes(1)
+  })
+
+  it('with autoFocus puts the caret at the end and reports the focus', async () => {
+    const { editor, onFocus } = await mount('<p>one</p><p>two</p>', { autoFocus: true })
+    await waitFor(() => expect(onFocus).toHaveBeenCalledWith(editor))
+    expect(editor.state.selection.from).toBe(editor.state.doc.content.size - 1)
+  })
+
+  it('keeps a last line after a list the writer makes at the end', async () => {
+    const { editor, onChange } = await mount('<p>x</p>')
+    caretIn(editor, 'x')
+    act(() => {
+      editor.commands.toggleBulletList()
+    })
+    expect(parsed(onChange.mock.lastCall![0])).toEqual(parsed('<ul><li><p>x</p></li></ul><p></p>'))
+  })
+})
+
+describe('the placeholders', () => {
+  const shown = (editor: Editor) =>
+    Array.from(editor.view.dom.querySelectorAll('.is-empty')).map((element) => [
+      element.tagName.toLowerCase(),
+      element.getAttribute('data-placeholder'),
+    ])
+
+  it('shows the note prompt on an empty page only on the caret line', async () => {
+    const { editor } = await mount('<p></p><p></p>')
+    caretIn(editor, '')
+    expect(shown(editor)).toEqual([['p', 'Say something']])
+  })
+
+  it('shows titles, hints, and the "/" hint on the caret line while focused', async () => {
+    const { editor } = await mount(
+      '<details open=""><summary></summary><div data-type="detailsContent"><p data-hint="Why?"></p><p></p></div></details><p>text</p><p></p>',
+    )
+    act(() => {
+      editor.commands.focus()
+    })
+    const lastLine = editor.state.doc.content.size - 1
+    act(() => {
+      editor.commands.setTextSelection(lastLine)
+    })
+    vi.spyOn(editor.view, 'hasFocus').mockReturnValue(true)
+    act(() => {
+      editor.commands.setTextSelection(lastLine)
+    })
+    expect(shown(editor)).toEqual([
+      ['summary', uiStrings.ui.notes.toggleTitle],
+      ['p', 'Why?'],
+      ['p', uiStrings.ui.notes.slashHint],
+    ])
+    vi.spyOn(editor.view, 'hasFocus').mockReturnValue(false)
+    act(() => {
+      editor.commands.blur()
+    })
+    expect(shown(editor).map(([, text]) => text)).toEqual([uiStrings.ui.notes.toggleTitle, 'Why?'])
+  })
+
+  it('shows nothing while the editor is not editable', async () => {
+    const { editor } = await mount('<p data-hint="Why?"></p>')
+    act(() => editor.setEditable(false))
+    expect(shown(editor)).toEqual([])
+  })
+
+  it('gives a line split off a hinted line no hint', async () => {
+    const { editor, onChange } = await mount('<p data-hint="Why?">Because</p>')
+    caretIn(editor, 'Because')
+    act(() => {
+      press(editor, 'Enter')
+    })
+    expect(parsed(onChange.mock.lastCall![0])).toEqual(parsed('<p data-hint="Why?">Because</p><p></p>'))
+  })
+})

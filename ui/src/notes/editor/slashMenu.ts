@@ -1,0 +1,156 @@
+import { type ChainedCommands, type Editor, Extension, type Range } from '@tiptap/core'
+import { PluginKey } from '@tiptap/pm/state'
+import { exitSuggestion, Suggestion, type SuggestionKeyDownProps, type SuggestionProps } from '@tiptap/suggestion'
+
+import { uiStrings } from '../../strings'
+import { wrapInToggle } from './commands'
+
+export type SlashItem = { label: string; command: (chain: ChainedCommands) => ChainedCommands }
+
+const texts = uiStrings.ui.notes.slash
+
+export const slashItems: readonly SlashItem[] = [
+  { label: texts.text, command: (chain) => chain.setParagraph() },
+  { label: texts.heading, command: (chain) => chain.setHeading({ level: 3 }) },
+  { label: texts.bullets, command: (chain) => chain.toggleBulletList() },
+  { label: texts.checklist, command: (chain) => chain.toggleTaskList() },
+  { label: texts.toggle, command: (chain) => wrapInToggle(chain, true) },
+]
+
+export function slashMatches(query: string): SlashItem[] {
+  const wanted = query.toLowerCase()
+  return slashItems.filter((item) => item.label.toLowerCase().includes(wanted))
+}
+
+export const slashMenuKey = new PluginKey('slashMenu')
+
+// The gap between the caret's box and the menu.
+const menuGap = 6
+
+// The menu drawn for one "/" query. The framework may report the same query
+// more than once for one key (it reports again when its item list arrives),
+// so the menu keeps its own query and only a new query or list moves the
+// active entry back to the first.
+function slashRenderer(editor: Editor) {
+  let menu: HTMLElement | null = null
+  let query: string | null = null
+  let items: SlashItem[] = []
+  let active = 0
+  let range: Range = { from: 0, to: 0 }
+
+  const choose = (item: SlashItem) => {
+    if (editor.isDestroyed) return
+    item.command(editor.chain().focus().deleteRange(range)).run()
+  }
+
+  const place = () => {
+    if (!menu) return
+    let left = 0
+    let top = 0
+    try {
+      const caret = editor.view.coordsAtPos(editor.state.selection.head)
+      left = caret.left
+      top = caret.bottom + menuGap
+    } catch {
+      // A caret without a box (no layout yet) leaves the menu at the corner.
+    }
+    menu.style.left = `${left}px`
+    menu.style.top = `${top}px`
+  }
+
+  const draw = () => {
+    if (!menu) return
+    menu.replaceChildren()
+    if (items.length === 0) {
+      const none = document.createElement('div')
+      none.className = 'slash-none'
+      none.textContent = texts.noMatch
+      menu.append(none)
+      return
+    }
+    items.forEach((item, index) => {
+      const button = document.createElement('button')
+      button.type = 'button'
+      button.className = index === active ? 'slash-item is-active' : 'slash-item'
+      button.setAttribute('role', 'option')
+      button.setAttribute('aria-selected', String(index === active))
+      button.tabIndex = -1
+      button.textContent = item.label
+      button.addEventListener('mousedown', (event) => {
+        event.preventDefault()
+        choose(item)
+      })
+      menu!.append(button)
+    })
+  }
+
+  const onOutsidePress = (event: PointerEvent) => {
+    const target = event.target
+    if (!(target instanceof Node) || menu?.contains(target) || editor.view.dom.contains(target)) return
+    exitSuggestion(editor.view, slashMenuKey)
+  }
+
+  const show = (props: SuggestionProps<SlashItem>) => {
+    range = props.range
+    if (!menu) {
+      menu = document.createElement('div')
+      menu.className = 'slash-menu'
+      menu.setAttribute('role', 'listbox')
+      menu.style.position = 'fixed'
+      document.body.append(menu)
+      document.addEventListener('pointerdown', onOutsidePress, true)
+    }
+    if (props.query !== query) {
+      query = props.query
+      items = slashMatches(query)
+      active = 0
+      draw()
+    }
+    place()
+  }
+
+  const hide = () => {
+    document.removeEventListener('pointerdown', onOutsidePress, true)
+    menu?.remove()
+    menu = null
+    query = null
+    items = []
+    active = 0
+  }
+
+  return {
+    onStart: show,
+    onUpdate: show,
+    onExit: hide,
+    onKeyDown: ({ event }: SuggestionKeyDownProps) => {
+      if (!menu || items.length === 0) return false
+      if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+        const step = event.key === 'ArrowDown' ? 1 : -1
+        active = (active + step + items.length) % items.length
+        draw()
+        return true
+      }
+      if (event.key === 'Enter') {
+        choose(items[active])
+        return true
+      }
+      return false
+    },
+  }
+}
+
+export const slashMenu = Extension.create({
+  name: 'slashMenu',
+
+  addProseMirrorPlugins() {
+    return [
+      Suggestion<SlashItem>({
+        editor: this.editor,
+        pluginKey: slashMenuKey,
+        char: '/',
+        items: ({ query }) => slashMatches(query),
+        render: () => slashRenderer(this.editor),
+      }),
+    ]
+  },
+})
