@@ -1,4 +1,5 @@
 export { applyTemplate } from './applyTemplate'
 export { builtInTemplates, isBlankHtml, partsHtml, type BuiltInTemplate } from './parts'
 export { outlineTemplates, type OutlineTemplate, type TemplateDraft } from './store'
+export { TemplateEditor, type TemplateEditorProps } from './TemplateEditor'
 export { TemplateMenu, type TemplateMenuProps } from './TemplateMenu'
