@@ -12,6 +12,7 @@ import { useBookFile } from '../book/useBookFile'
 import type { CardNoteKind } from '../notes/model'
 import { Cover } from '../screens/cover/Cover'
 import { CastPage } from '../screens/cast/CastPage'
+import { NotesScreen } from '../screens/notes/NotesScreen'
 import { OstrelScreen } from '../screens/ostrel/OstrelScreen'
 import { StartDesk } from '../screens/start/StartDesk'
 import { StoryPages } from '../screens/story/StoryPages'
@@ -335,8 +336,8 @@ export function AppShell() {
   }
 
   // The screen table, each screen given screenProps.<screen>. "mood"
-  // (MoodBoard, given screenProps.mood), "notes", "focus" and "board" come
-  // with their own issues.
+  // (MoodBoard, given screenProps.mood), "focus" and "board" come with
+  // their own issues.
   const renderScreen = () => {
     switch (screen) {
       case 'start':
@@ -351,6 +352,8 @@ export function AppShell() {
         return <CastPage {...screenProps.cast} />
       case 'world':
         return <WorldPage {...screenProps.world} />
+      case 'notes':
+        return <NotesScreen {...screenProps.notes} />
       default:
         return null
     }

@@ -1,0 +1,305 @@
+import type { Editor } from '@tiptap/core'
+import { type ReactNode, useEffect, useLayoutEffect, useRef, useState } from 'react'
+
+import { type BookDocument, type CastMember, fillTemplate, type Note, nowIso, type Place } from '../../book/model'
+import { NotesEditor } from '../../notes/editor/NotesEditor'
+import { NotesToolbar } from '../../notes/editor/NotesToolbar'
+import { cardNotes, type CardNoteKind, type SectionKind, sectionKinds, shortDate } from '../../notes/model'
+import { applyTemplate, isBlankHtml, type OutlineTemplate, outlineTemplates, TemplateMenu } from '../../notes/templates'
+import { TemplateEditor } from '../../notes/templates/TemplateEditor'
+import { uiStrings } from '../../strings'
+import { InsidePages } from '../../widgets/InsidePages'
+import { importCardPhoto } from '../cards/cardDetail'
+import { CardPhoto } from './CardPhoto'
+import { CastFields, ParagraphLine, PlaceFields } from './fields'
+import { NoteToggle } from './NoteToggle'
+import { newThoughtsEntry } from './thoughts'
+import { noteElement, ToggleReorder } from './ToggleReorder'
+import './notes.css'
+
+export type NotesScreenProps = {
+  draft: BookDocument
+  focusId: string | null
+  images: Record<string, string>
+  onChangeNote: (id: string, patch: Partial<Note>) => void
+  onDeleteNote: (id: string) => void
+  onChangeCast: (id: string, patch: Partial<CastMember>) => void
+  onChangePlace: (id: string, patch: Partial<Place>) => void
+  onChangeParagraph: (text: string) => void
+  onAddImage: (dataUrl: string) => string
+  onAddCard: (kind: CardNoteKind) => string
+  onMoveCard: (kind: CardNoteKind, from: number, to: number) => void
+  onTab: (page: number) => void
+  builtPages: readonly number[]
+  onDone: () => void
+}
+
+const texts = uiStrings.ui.notes
+const sectionNames = texts.sections as Record<SectionKind, string>
+const placeholders = texts.placeholders as Record<string, string>
+
+// The section shown last, for as long as the program runs.
+let lastNotesSection: SectionKind = 'synopsis'
+
+const savedFor = 5000
+
+type TemplateRequest = { editing: OutlineTemplate | null } | null
+
+// Tab 5: the notebook's free-writing sheet, one section at a time.
+export function NotesScreen(props: NotesScreenProps) {
+  const { draft, focusId, images } = props
+  const [section, setSection] = useState<SectionKind>(lastNotesSection)
+  const [active, setActive] = useState<Editor | null>(null)
+  const [scrollTarget, setScrollTarget] = useState<string | null>(focusId)
+  const [focusName, setFocusName] = useState(false)
+  const [templateRequest, setTemplateRequest] = useState<TemplateRequest>(null)
+  const [savedName, setSavedName] = useState<string | null>(null)
+  const scroller = useRef<HTMLDivElement>(null)
+  const editors = useRef(new Map<string, Editor>())
+  // The editors' callbacks live as long as their editors; they reach the
+  // screen's latest props through here.
+  const latest = useRef(props)
+  latest.current = props
+
+  const show = (kind: SectionKind) => {
+    if (kind === section) return
+    lastNotesSection = kind
+    setSection(kind)
+    setScrollTarget(null)
+    // The section's editors go with it; the next one to be ready takes over.
+    setActive(null)
+  }
+
+  // The note whose element carries the target comes to the top of the page.
+  useLayoutEffect(() => {
+    const page = scroller.current
+    if (!scrollTarget || !page) return
+    const element = noteElement(page, scrollTarget)
+    if (element) page.scrollTop += element.getBoundingClientRect().top - page.getBoundingClientRect().top
+  }, [scrollTarget])
+
+  const savedTimer = useRef<ReturnType<typeof setTimeout> | null>(null)
+  useEffect(() => () => clearTimeout(savedTimer.current ?? undefined), [])
+  const showSaved = (name: string) => {
+    clearTimeout(savedTimer.current ?? undefined)
+    setSavedName(name)
+    savedTimer.current = setTimeout(() => setSavedName(null), savedFor)
+  }
+
+  const sectionNote = (kind: SectionKind) => draft.notes.find((note) => note?.kind === kind)
+
+  const editorFor = (note: Note, autoFocus = false) => (
+    <NotesEditor
+      key={note.id}
+      html={note.body}
+      placeholder={placeholders[note.kind] ?? ''}
+      label={note.title}
+      autoFocus={autoFocus}
+      onChange={(html) => latest.current.onChangeNote(note.id, { body: html, updatedAt: nowIso() })}
+      onFocus={(editor) => setActive(editor)}
+      onReady={(editor) => {
+        editors.current.set(note.id, editor)
+        setActive((current) => (current && !current.isDestroyed ? current : editor))
+      }}
+    />
+  )
+  const liveEditor = (note: Note | undefined) => {
+    const editor = note && editors.current.get(note.id)
+    return editor && !editor.isDestroyed ? editor : null
+  }
+
+  const addCard = (kind: CardNoteKind) => {
+    setFocusName(true)
+    setScrollTarget(latest.current.onAddCard(kind))
+  }
+
+  const pickPhoto = async (kind: CardNoteKind, cardId: string, file: File) => {
+    const { onAddImage, onChangeCast, onChangePlace } = latest.current
+    const image = await importCardPhoto(file, onAddImage)
+    if (image === null) return
+    if (kind === 'character') onChangeCast(cardId, { image })
+    else onChangePlace(cardId, { image })
+  }
+
+  const cardList = (kind: CardNoteKind) => {
+    const cards: readonly (CastMember | Place)[] = kind === 'character' ? draft.cast : draft.world
+    const notes = cardNotes(draft, kind)
+    const cardOf = (note: Note) => cards.find((card) => card.id === note.linkedCardId)
+    const linked = notes.filter((note) => cardOf(note) !== undefined)
+    const ids = linked.map((note) => note.id)
+    const onMove = (from: number, to: number) => {
+      const index = (note: Note) => cards.findIndex((card) => card.id === note.linkedCardId)
+      props.onMoveCard(kind, index(linked[from]), index(linked[to]))
+    }
+    const question = kind === 'character' ? texts.menu.confirmDeletePerson : texts.menu.confirmDeletePlace
+    return (
+      <>
+        <p className="notes-intro">{kind === 'character' ? texts.intro.characters : texts.intro.setting}</p>
+        <ToggleReorder ids={ids} onMove={onMove}>
+          <div className="notes-children">
+            {notes.map((note) => {
+              const card = cardOf(note)
+              const title = (card ? String(card.name ?? '') : note.title).trim()
+              const target = note.id === scrollTarget
+              return (
+                <NoteToggle
+                  key={note.id}
+                  note={note}
+                  title={title || texts.unnamed}
+                  faded={title === ''}
+                  onToggle={() => props.onChangeNote(note.id, { open: !note.open })}
+                  onDelete={() => props.onDeleteNote(note.id)}
+                  confirmQuestion={question}
+                >
+                  {card && (
+                    <div className="notes-card-top">
+                      <CardPhoto
+                        image={card.image === null ? undefined : images[card.image]}
+                        wide={kind === 'place'}
+                        name={title || texts.unnamed}
+                        onPick={(file) => void pickPhoto(kind, card.id, file)}
+                      />
+                      {kind === 'character' ? (
+                        <CastFields
+                          member={card as CastMember}
+                          focusName={target && focusName}
+                          onChange={(patch) => props.onChangeCast(card.id, patch)}
+                        />
+                      ) : (
+                        <PlaceFields
+                          place={card as Place}
+                          focusName={target && focusName}
+                          onChange={(patch) => props.onChangePlace(card.id, patch)}
+                        />
+                      )}
+                    </div>
+                  )}
+                  {editorFor(note, target && !focusName)}
+                </NoteToggle>
+              )
+            })}
+          </div>
+        </ToggleReorder>
+      </>
+    )
+  }
+
+  const headButton = (label: string, onClick: () => void) => (
+    <button type="button" className="button-quiet notes-head-button" onClick={onClick}>
+      {`+ ${label}`}
+    </button>
+  )
+
+  const outline = sectionNote('outline')
+  const thoughts = sectionNote('thoughts')
+
+  let actions: ReactNode = null
+  let body: ReactNode = null
+  switch (section) {
+    case 'synopsis': {
+      const note = sectionNote('synopsis')
+      body = (
+        <>
+          <ParagraphLine paragraph={typeof draft.story.paragraph === 'string' ? draft.story.paragraph : ''} onChange={props.onChangeParagraph} />
+          {note && editorFor(note)}
+        </>
+      )
+      break
+    }
+    case 'outline':
+      actions = (
+        <>
+          <TemplateMenu
+            outlineHasText={!isBlankHtml(outline?.body ?? '')}
+            onPick={(html) => applyTemplate(liveEditor(outline), html)}
+            onEdit={(template) => setTemplateRequest({ editing: template })}
+          />
+          {headButton(texts.outline.createTemplate, () => setTemplateRequest({ editing: null }))}
+        </>
+      )
+      body = (
+        <>
+          {savedName !== null && (
+            <p className="notes-saved" role="status">
+              {fillTemplate(texts.outline.saved, { name: savedName })}
+            </p>
+          )}
+          {outline && editorFor(outline)}
+        </>
+      )
+      break
+    case 'characters':
+      actions = headButton(texts.addPerson, () => addCard('character'))
+      body = cardList('character')
+      break
+    case 'setting':
+      actions = headButton(texts.addPlace, () => addCard('place'))
+      body = cardList('place')
+      break
+    case 'open_questions': {
+      const note = sectionNote('open_questions')
+      body = note && editorFor(note)
+      break
+    }
+    case 'thoughts':
+      actions = headButton(fillTemplate(texts.newEntry, { date: shortDate() }), () => {
+        if (newThoughtsEntry(liveEditor(thoughts)) && scroller.current) scroller.current.scrollTop = 0
+      })
+      body = thoughts && editorFor(thoughts)
+      break
+  }
+
+  const sheet = (
+    <div className="notes-sheet">
+      <NotesToolbar editor={active} />
+      <div className="notes-spread">
+        <nav className="notes-pages" aria-label={texts.pagesLabel}>
+          <p className="eyebrow notes-pages-eyebrow">{texts.pagesEyebrow}</p>
+          {sectionKinds.map((kind) => (
+            <button
+              key={kind}
+              type="button"
+              className={`notes-page-link${kind === section ? ' is-current' : ''}`}
+              aria-current={kind === section ? 'page' : undefined}
+              onClick={() => show(kind)}
+            >
+              {sectionNames[kind]}
+            </button>
+          ))}
+        </nav>
+        <div className="notes-fold" aria-hidden="true" />
+        <div key={section} ref={scroller} className="notes-scroll">
+          <div className="notes-page-head">
+            <h2 className="notes-page-title">{sectionNames[section]}</h2>
+            {actions && <div className="notes-page-actions">{actions}</div>}
+          </div>
+          {body}
+        </div>
+      </div>
+      {templateRequest && (
+        <TemplateEditor
+          key={templateRequest.editing?.id ?? 'new'}
+          editing={templateRequest.editing}
+          outlineHtml={outline?.body ?? ''}
+          onSave={(template) => {
+            const stored = outlineTemplates.save(template)
+            setTemplateRequest(null)
+            showSaved(stored.name)
+          }}
+          onClose={() => setTemplateRequest(null)}
+        />
+      )}
+    </div>
+  )
+
+  return (
+    <InsidePages
+      page={5}
+      onTab={props.onTab}
+      builtPages={props.builtPages}
+      sheet={sheet}
+      back={{ label: uiStrings.ui.insidePages.pageNames[3], onClick: () => props.onTab(4) }}
+      next={{ label: uiStrings.ui.mood.toBoard, onClick: props.onDone }}
+    />
+  )
+}
