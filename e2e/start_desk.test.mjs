@@ -322,13 +322,18 @@ async function clickButton(app, text) {
 const places = (app) =>
   app.run(`const nav = document.querySelector('nav.places')
     return nav ? [...nav.querySelectorAll('.places-item')].map((item) => item.textContent + (item.getAttribute('aria-current') ? '*' : '')) : null`)
+// The screen once the page has drawn twice more, so that whatever the last
+// presses led to has been shown.
+const screenAfterFrames = (app) =>
+  app.run(`await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))
+    return window.__velloquineTest.screen`)
 const tabs = (app) =>
   app.run(`return [...document.querySelectorAll('.inside-tab')].map((tab) => [tab.textContent, tab.disabled, tab.getAttribute('aria-current') === 'page'])`)
 
 describe('the road through a notebook in the real window', () => {
   const suite = programForSuite()
 
-  it('leads from the cover through the ostrel to the story, cast and world, by buttons and tabs', async () => {
+  it('leads from the cover through the ostrel to the story, cast, world and notes, by buttons and tabs', async () => {
     const { app, home } = suite
     await onScreen(app, 'start')
     const path = join(home.home, 'Documents', 'Road.velloquine')
@@ -347,7 +352,7 @@ describe('the road through a notebook in the real window', () => {
       ['CAST', false, false],
       ['WORLD', false, false],
       ['MOOD', true, false],
-      ['NOTES', true, false],
+      ['NOTES', false, false],
     ])
     const road = [
       [() => clickButton(app, 'Meet the cast'), 'cast'],
@@ -356,22 +361,39 @@ describe('the road through a notebook in the real window', () => {
       [() => clickButton(app, 'Story'), 'story'],
       [() => app.click('.inside-tab.is-tab-3'), 'world'],
       [() => app.click('.inside-tab.is-tab-2'), 'cast'],
+      [() => app.click('.inside-tab.is-tab-5'), 'notes'],
       [() => app.click('.inside-tab.is-tab-3'), 'world'],
+      [() => app.click('.inside-tab.is-tab-5'), 'notes'],
     ]
     for (const [go, screen] of road) {
       await go()
       await onScreen(app, screen)
     }
+    // Tab 5 is the notes screen, opening on its first section; entering it
+    // completed the book's notes, which the autosave keeps.
+    assert.deepEqual((await tabs(app))[4], ['NOTES', false, true])
+    assert.equal(await app.run(`return document.querySelector('.notes-page-title')?.textContent ?? null`), 'Synopsis')
+    const sections = ['synopsis', 'outline', 'characters', 'setting', 'open_questions', 'thoughts']
+    await until('the section notes saved', async () => {
+      const { notes = [] } = await stateOf(home, path)
+      return sections.every((kind) => notes.some((note) => note.kind === kind))
+    })
 
-    // The mood board, the Board and the focus window come later: their ways stay put.
-    await clickButton(app, 'Set the mood')
-    await app.run(`document.querySelector('.inside-tab.is-tab-4').click()`)
+    // The mood board, the Board and the focus window come later: their ways
+    // stay put, from the notes screen and from the world page.
+    await clickButton(app, 'Mood')
+    await clickButton(app, 'See your Board')
     await clickButton(app, 'Board')
     await app.run(`document.querySelector('.topbar-actions .topbar-button[aria-label="Focus"]')?.click()`)
-    await sleep(300)
-    assert.equal(await screenId(app), 'world')
-    await sleep(900)
-    assert.equal((await stateOf(home, path)).ostrelScreenSeen, true)
+    assert.equal(await screenAfterFrames(app), 'notes')
+    await app.click('.inside-tab.is-tab-3')
+    await onScreen(app, 'world')
+    await clickButton(app, 'Set the mood')
+    await app.run(`document.querySelector('.inside-tab.is-tab-4').click()`)
+    assert.equal(await screenAfterFrames(app), 'world')
+    await app.click('.inside-tab.is-tab-5')
+    await onScreen(app, 'notes')
+    await until('the ostrel screen seen, saved', async () => (await stateOf(home, path)).ostrelScreenSeen === true)
   })
 
   it('reopens a notebook at its cover, whose ways lead to the last inside page', async () => {
@@ -383,13 +405,13 @@ describe('the road through a notebook in the real window', () => {
     await onScreen(app, 'fresh')
     assert.deepEqual(await places(app), ['Notebook', 'Board'])
     await clickButton(app, 'Notebook')
-    await onScreen(app, 'world')
+    await onScreen(app, 'notes')
     await app.invoke('plugin:test|choose_menu', { id: 'your-notebooks' })
     await onScreen(app, 'start')
     await app.click(`.start-recent-item[title="${path}"]`)
     await onScreen(app, 'fresh')
     // The closed binder opens it too, once the ostrel screen has been seen.
     await app.click('.fresh-notebook')
-    await onScreen(app, 'world')
+    await onScreen(app, 'notes')
   })
 })
