@@ -17,9 +17,16 @@ export const slashItems: readonly SlashItem[] = [
   { label: texts.toggle, command: (chain) => wrapInToggle(chain, true) },
 ]
 
+// An entry matches when a word of its label begins with the query, case
+// aside: "he" finds Heading but not Checklist, "list" finds Bulleted list.
 export function slashMatches(query: string): SlashItem[] {
   const wanted = query.toLowerCase()
-  return slashItems.filter((item) => item.label.toLowerCase().includes(wanted))
+  return slashItems.filter((item) =>
+    item.label
+      .toLowerCase()
+      .split(' ')
+      .some((word) => word.startsWith(wanted)),
+  )
 }
 
 export const slashMenuKey = new PluginKey('slashMenu')
@@ -124,6 +131,8 @@ function slashRenderer(editor: Editor) {
     onExit: hide,
     onKeyDown: ({ event }: SuggestionKeyDownProps) => {
       if (!menu || items.length === 0) return false
+      // Alt+Shift and the arrows still move the line's block.
+      if (event.altKey || event.ctrlKey || event.metaKey) return false
       if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
         const step = event.key === 'ArrowDown' ? 1 : -1
         active = (active + step + items.length) % items.length
@@ -139,8 +148,12 @@ function slashRenderer(editor: Editor) {
   }
 }
 
+// While the menu is open its keys come first, also before the toggle and
+// list keys: Enter in a toggle's title chooses the entry rather than starting
+// the next toggle. With the menu closed the suggestion hands every key on.
 export const slashMenu = Extension.create({
   name: 'slashMenu',
+  priority: 1200,
 
   addProseMirrorPlugins() {
     return [
