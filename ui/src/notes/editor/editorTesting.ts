@@ -9,7 +9,8 @@ import { noteExtensions } from './extensions'
 let stubbed = false
 
 // Hidden elements (a folded toggle's content) have no offset parent; others
-// have their parent. Ranges measure as empty boxes.
+// have their parent. Ranges measure as empty boxes, and no point of the
+// screen hits an element.
 export function stubLayout(): void {
   if (stubbed) return
   stubbed = true
@@ -25,6 +26,7 @@ export function stubLayout(): void {
   Range.prototype.getBoundingClientRect = function getBoundingClientRect() {
     return new DOMRect()
   }
+  document.elementFromPoint ??= () => null
 }
 
 export function makeEditor(html: string, placeholder = ''): Editor {
