@@ -22,7 +22,10 @@ async function open({ editing = null as OutlineTemplate | null, outlineHtml = ''
   render(<TemplateEditor editing={editing} outlineHtml={outlineHtml} onSave={onSave} onClose={onClose} />)
   const dialog = screen.getByRole('dialog')
   const surface = () => dialog.querySelector<HTMLElement & { editor?: Editor }>('.note-text')
-  await waitFor(() => expect(surface()?.editor).toBeTruthy())
+  // The editor tells the dialog it exists a moment after its surface is
+  // drawn; the dialog has it once that report has been rendered.
+  await waitFor(() => expect(surface()?.editor?.isInitialized).toBe(true))
+  await act(async () => {})
   const editor = surface()!.editor!
   const nameField = within(dialog).getByRole('textbox', { name: 'Name it' }) as HTMLInputElement
   const button = (name: string) => within(dialog).getByRole('button', { name })
