@@ -2,6 +2,7 @@
 // which shows the page from the compiled-in assets under a fixed origin.
 
 #include <string>
+#include <vector>
 
 #include "app_info.h"
 #include "embedded_files.h"
@@ -9,6 +10,7 @@
 #include "json_text.h"
 #include "page_bridge_js.h"
 #include "shell.h"
+#include "spelling.h"
 
 namespace velloquine {
 namespace {
@@ -90,6 +92,26 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), nullptr);
 }
 
+void set_spelling_languages(WebKitWebContext* context, const std::vector<std::string>& languages) {
+  std::vector<const char*> list;
+  for (const std::string& language : languages) list.push_back(language.c_str());
+  list.push_back(nullptr);
+  webkit_web_context_set_spell_checking_languages(context, list.data());
+}
+
+// Spelling is checked in every text field and in the notes, in the writer's
+// languages. The web engine quietly leaves out a language without a
+// dictionary on this machine; when none of them has one, American English
+// is used (the set-up installs its dictionary).
+void turn_on_spell_checking(WebKitWebContext* context) {
+  webkit_web_context_set_spell_checking_enabled(context, TRUE);
+  const std::vector<std::string> languages = spelling_languages(g_get_language_names());
+  if (!languages.empty()) set_spelling_languages(context, languages);
+  if (languages.empty() || webkit_web_context_get_spell_checking_languages(context) == nullptr) {
+    set_spelling_languages(context, {"en_US"});
+  }
+}
+
 WebKitWebContext* make_web_context(Shell& shell, const std::string& data_folder) {
   const std::string storage = data_folder + "/webview";
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", storage.c_str(),
@@ -101,6 +123,7 @@ WebKitWebContext* make_web_context(Shell& shell, const std::string& data_folder)
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+  turn_on_spell_checking(context);
   if (shell.options.automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), nullptr);
