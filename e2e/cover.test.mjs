@@ -112,10 +112,15 @@ async function chooseStyle(app, id, expected) {
     window.__coverStopMenu = await window.__VELLOQUINE__.listen('menu', (id) => window.__coverMenuSeen.push(id))`)
   await app.invoke('plugin:test|choose_menu', { id })
   await until(`the style ${id}`, async () => (await style(app)) === expected)
+  const checkedItems = async () =>
+    Object.entries(await app.invoke('plugin:test|menu_state'))
+      .filter(([, item]) => item.checked)
+      .map(([item]) => item)
+  // The page sets the check marks in reply, a moment later; a wrong echo of
+  // them as a choice would arrive by then or just after.
+  await until(`the check mark on ${id}`, async () => (await checkedItems()).includes(id))
   await sleep(300)
-  const checked = Object.entries(await app.invoke('plugin:test|menu_state'))
-    .filter(([, item]) => item.checked)
-    .map(([item]) => item)
+  const checked = await checkedItems()
   return { heard: await app.run('return window.__coverMenuSeen'), checked, style: await style(app) }
 }
 
