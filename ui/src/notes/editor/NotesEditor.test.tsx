@@ -81,6 +81,19 @@ const normalisedBodies: [string, string, string][] = [
   ['a toggle without its title', '<details><div data-type="detailsContent"><p>no title</p></div></details>',
     '<details><summary></summary><div data-type="detailsContent"><p></p></div></details><p>no title</p>'],
   ['a stray item and text', '<li>loose item</li>text after', '<ul><li><p>loose item</p></li></ul><p>text after</p>'],
+  ['text without any element', 'plain words & more', '<p>plain words &amp; more</p>'],
+  ['stray brackets and closing tags', '<<<>>> & </p> <p', '<p>&lt;&lt;&lt;&gt;&gt;&gt; &amp;</p><p></p>'],
+  ['closing tags that close nothing', '<p>one</p></div></li></ul>two', '<p>one</p><p>two</p>'],
+  [
+    'a toggle written without its content element',
+    '<details open><summary>T</summary><p>body</p>loose</details>',
+    '<details open=""><summary>T</summary><div data-type="detailsContent"><p>body</p><p>loose</p></div></details><p></p>',
+  ],
+  [
+    'a toggle title outside a toggle',
+    '<summary>lonely</summary><p>after</p>',
+    '<details><summary>lonely</summary><div data-type="detailsContent"><p></p></div></details><p>after</p>',
+  ],
 ]
 
 function written(editor: Editor): string {
@@ -172,6 +185,24 @@ describe('the placeholders', () => {
     const { editor } = await mount('<p></p><p></p>')
     caretIn(editor, '')
     expect(shown(editor)).toEqual([['p', 'Say something']])
+  })
+
+  it('counts blank text as no text: the prompt shows on a nested empty caret line', async () => {
+    const { editor } = await mount(
+      '<p>&nbsp;</p><details open=""><summary></summary><div data-type="detailsContent"><p></p></div></details><p>&nbsp;</p>',
+    )
+    let line = -1
+    editor.state.doc.descendants((node, pos) => {
+      if (line < 0 && node.type.name === 'paragraph' && node.content.size === 0) line = pos + 1
+      return line < 0
+    })
+    act(() => {
+      editor.commands.setTextSelection(line)
+    })
+    expect(shown(editor)).toEqual([
+      ['summary', uiStrings.ui.notes.toggleTitle],
+      ['p', 'Say something'],
+    ])
   })
 
   it('shows titles, hints, and the "/" hint on the caret line while focused', async () => {
