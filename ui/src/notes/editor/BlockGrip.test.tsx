@@ -65,7 +65,7 @@ function layOut(editor: Editor) {
   })
   vi.spyOn(editor.view, 'posAtCoords').mockImplementation(({ top }) => {
     const line = [...lines].reverse().find(([from]) => top >= from)
-    return line ? { pos: textStart(editor, line[1]), inside: -1 } : null
+    return line ? { pos: textStart(editor, line[1]), inside: -1, affinity: 0 as const } : null
   })
 }
 
