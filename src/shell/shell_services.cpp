@@ -596,6 +596,15 @@ const std::map<std::string, Handler>& test_hooks() {
          }
          ok(r);
        }},
+      // The spell checker's state: whether it is on and the languages it
+      // checks (those with a dictionary on this machine).
+      {"test|spell_checking",
+       [](Shell& s, const json&, ShellReply& r) {
+         json languages = json::array();
+         const gchar* const* loaded = webkit_web_context_get_spell_checking_languages(s.context);
+         for (std::size_t i = 0; loaded != nullptr && loaded[i] != nullptr; ++i) languages.push_back(loaded[i]);
+         ok(r, {{"enabled", webkit_web_context_get_spell_checking_enabled(s.context) == TRUE}, {"languages", languages}});
+       }},
       {"test|menu_labels",
        [](Shell& s, const json&, ShellReply& r) {
          json labels = json::array();
