@@ -182,6 +182,18 @@ describe('the block grip, dragging', () => {
     expect(editor.state.doc.eq(was)).toBe(true)
   })
 
+  it('keeps the line it has over places the block cannot go', async () => {
+    const { editor } = await dragOne()
+    pointer(window, 'pointermove', 20, 195)
+    expect(place(dropLine())).toEqual(['44px', '189px'])
+    // Over a bullet item: a line cannot go into the list, and just above the
+    // list is where it already is.
+    pointer(window, 'pointermove', 40, 40)
+    expect(place(dropLine())).toEqual(['44px', '189px'])
+    pointer(window, 'pointerup', 40, 40)
+    expect(editor.state.doc.child(editor.state.doc.childCount - 2).textContent).toBe('one')
+  })
+
   it('keeps the line where it is when the new place gives the same result', async () => {
     const { editor, wrap } = await mount()
     pointer(wrap, 'pointermove', 20, 40)
