@@ -4,6 +4,7 @@ import { act, cleanup, render, waitFor } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 
 import { uiStrings } from '../../strings'
+import { documentHtml } from './bodyHtml'
 import { caretIn, parsed, press, stubLayout, type } from './editorTesting'
 import { NotesEditor, type NotesEditorProps } from './NotesEditor'
 
@@ -112,6 +113,30 @@ describe('the stored body format', () => {
     const { editor } = await mount(body)
     expect(parsed(written(editor))).toEqual(parsed(expected))
   })
+
+  // A note's change report is made block by block; it must be the editor's
+  // own HTML to the character, after changes in any block too.
+  it.each([...storedBodies, ...normalisedBodies.map(([name, body]) => [name, body] as [string, string])])(
+    'reports %s as the editor serialises it, before and after changes',
+    async (_name, body) => {
+      const { editor, onChange } = await mount(body)
+      expect(documentHtml(editor.state.doc)).toBe(editor.getHTML())
+      act(() => {
+        editor.commands.focus('start')
+        type(editor, 'Ab')
+        editor.commands.focus('end')
+        type(editor, 'yz')
+        editor.commands.toggleBold()
+        type(editor, 'q')
+      })
+      expect(onChange.mock.lastCall![0]).toBe(editor.getHTML())
+      act(() => {
+        editor.view.dom.querySelector<HTMLButtonElement>('div[data-type="details"] > button')?.click()
+        editor.view.dom.querySelector<HTMLInputElement>('input[type="checkbox"]')?.click()
+      })
+      expect(documentHtml(editor.state.doc)).toBe(editor.getHTML())
+    },
+  )
 
   it('saves a checked item with data-checked "true" and a toggle unfolded with open', async () => {
     const { editor, onChange } = await mount(

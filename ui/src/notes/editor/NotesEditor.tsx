@@ -3,6 +3,7 @@ import { EditorContent, useEditor } from '@tiptap/react'
 import { useMemo, useRef, useState } from 'react'
 
 import { BlockGrip } from './BlockGrip'
+import { documentHtml } from './bodyHtml'
 import { noteExtensions, storedBody } from './extensions'
 import './noteText.css'
 
@@ -50,7 +51,7 @@ export function NotesEditor({ html, placeholder, label, onChange, onFocus, autoF
     },
     onUpdate: ({ editor: changed, transaction }) => {
       if (transaction.getMeta(completedOnOpen)) return
-      callbacks.current.onChange(storedBody(changed.getHTML()))
+      callbacks.current.onChange(storedBody(documentHtml(changed.state.doc)))
     },
     onFocus: ({ editor: focused }) => callbacks.current.onFocus?.(focused),
   })
