@@ -182,12 +182,11 @@ try {
   )
   // The browser changes the text before the input event, and the editor
   // reads the change in a microtask as the event's first listener returns:
-  // its transaction, the change report with the HTML of the whole note, the
+  // its transaction, the change report with the note's HTML, the
   // shell's edit, and React's commit of that discrete update (run as a
   // microtask too) all finish before the event reaches its last listener.
   // A key counts as stored when the book the shell last committed already
-  // holds it there. The editor's part is timed around its own dispatch and
-  // HTML calls.
+  // holds it there. The editor's part is timed around its own dispatch.
   await app.run(
     `const editor = document.querySelector('.notes-scroll .ProseMirror').editor
      const keys = window.__typing = []
@@ -200,10 +199,9 @@ try {
        }
      }
      timed(editor.view, 'dispatch', 'transaction')
-     timed(editor, 'getHTML', 'html')
      const outline = () => window.__velloquineTest.book.notes.find((note) => note.kind === 'outline').body
      let before = outline()
-     window.addEventListener('keydown', (event) => { if (!event.repeat) key = { down: performance.now(), input: 0, transaction: 0, html: 0 } }, { capture: true })
+     window.addEventListener('keydown', (event) => { if (!event.repeat) key = { down: performance.now(), input: 0, transaction: 0 } }, { capture: true })
      window.addEventListener('input', () => { if (key) key.input = performance.now() }, { capture: true })
      window.addEventListener('input', () => {
        if (!key) return
@@ -223,7 +221,7 @@ try {
   const cast = median(onCast)
   console.log(`load average (1, 5, 15 min): ${loadBefore} before, ${load()} after`)
   console.log(`outline note: ${(outlineSize / 1000).toFixed(0)} kB of markup, ${outlineWords} words (the editor stores ${(bodyAfter / 1000).toFixed(0)} kB)`)
-  console.log(`typing in the outline, median of ${typing.length} keys (${stored} committed by the event's last listener): ${ms(keyTime)} from the input event to the end of the editor's transaction and the shell's commit, ${against(keyTime, 16)} (goal: at most 16 ms); of it the editor's transaction ${ms(median(typing.map((key) => key.transaction)))}, of that its HTML of the whole note ${ms(median(typing.map((key) => key.html)))}; ${ms(median(typing.map((key) => key.fromDown)))} from the key's keydown`)
+  console.log(`typing in the outline, median of ${typing.length} keys (${stored} committed by the event's last listener): ${ms(keyTime)} from the input event to the end of the editor's transaction and the shell's commit, ${against(keyTime, 16)} (goal: at most 16 ms); of it the editor's transaction with its change report ${ms(median(typing.map((key) => key.transaction)))} and the rest, the shell's render and commit, ${ms(median(typing.map((key) => key.commit - key.transaction)))}; ${ms(median(typing.map((key) => key.fromDown)))} from the key's keydown`)
   console.log(`opening the notes screen from the story's tab until it is drawn, median of ${runs}, book with 60 card notes: on Synopsis ${ms(median(onSynopsis))}, ${against(median(onSynopsis), 300)}; on Your Cast with its 40 card toggles folded ${ms(cast)}, ${against(cast, 300)}; all unfolded (${editorsOpen} editors) ${ms(median(onCastOpen))}, ${against(median(onCastOpen), 300)} (goal: at most 300 ms)`)
   console.log(`page's main script (${script.name}): ${script.bytes} bytes, ${(script.bytes / 1000).toFixed(1)} kB minified, ${against(script.bytes, 800_000)} (goal: at most 800 kB)`)
 } finally {
