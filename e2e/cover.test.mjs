@@ -41,8 +41,17 @@ async function doubleClick(app, selector) {
 const shown = (app, selector) => until(selector, () => app.run('return !!document.querySelector(args[0])', selector))
 
 async function rename(app, title) {
-  await doubleClick(app, 'h1.fresh-title')
-  await shown(app, 'input.fresh-title-input')
+  // On a loaded machine the two presses can land further apart than the
+  // double-click time, and then they are two single clicks: press again.
+  for (let attempt = 1; ; attempt++) {
+    await doubleClick(app, 'h1.fresh-title')
+    try {
+      await until('input.fresh-title-input', () => app.run('return !!document.querySelector("input.fresh-title-input")'), 20)
+      break
+    } catch (error) {
+      if (attempt === 3) throw error
+    }
+  }
   // The whole old title is selected: typing replaces it.
   await app.type('input.fresh-title-input', title + enterKey)
   await until(`the title ${title}`, () =>
