@@ -551,7 +551,6 @@ describe('the notes screen in the real window', () => {
 
   it(
     'draws the reorder grip 24 × 28 px centred on the head’s first line, and the section actions 40 px high',
-    { todo: 'the grip is drawn 10 × 16 px and the action buttons 44 px high' },
     async () => {
       const { app } = suite
       await showSection(app, 'Outline')
