@@ -1,0 +1,62 @@
+import { useEffect, useRef } from 'react'
+
+import { defaultMixName, type Playlist } from '../../book/model'
+import { uiStrings } from '../../strings'
+import { CassetteIcon } from '../../widgets/icons'
+import { isValidLink, openLink } from './links'
+
+export type MixPanelProps = {
+  title: string
+  playlist: Playlist
+  onPlaylist: (patch: Partial<Playlist>) => void
+  focusLink: boolean
+}
+
+// The mix under the pictures: its name and its playlist link.
+export function MixPanel({ title, playlist, onPlaylist, focusLink }: MixPanelProps) {
+  const texts = uiStrings.ui.mood
+  const link = useRef<HTMLInputElement>(null)
+  const url = playlist.url.trim()
+  const valid = isValidLink(url)
+
+  useEffect(() => {
+    if (focusLink) link.current?.focus()
+  }, [focusLink])
+
+  return (
+    <div className="mood-mix">
+      <label className="mood-mix-name">
+        <CassetteIcon size={24} />
+        <span className="eyebrow">{texts.mixNameLabel}</span>
+        <input
+          type="text"
+          className="mood-mix-name-input"
+          maxLength={20}
+          value={playlist.label}
+          placeholder={defaultMixName(title, uiStrings.playlist.label)}
+          onChange={(event) => onPlaylist({ label: event.target.value })}
+        />
+      </label>
+      <label className="eyebrow mood-mix-link-label" htmlFor="playlist-link">
+        {texts.linkLabel}
+      </label>
+      <div className="mood-mix-link-row">
+        <input
+          ref={link}
+          id="playlist-link"
+          type="text"
+          className="mood-mix-link"
+          value={playlist.url}
+          placeholder={texts.linkPlaceholder}
+          data-paste-ignore=""
+          spellCheck={false}
+          onChange={(event) => onPlaylist({ url: event.target.value })}
+        />
+        <button type="button" className="button-quiet mood-mix-open" disabled={!valid} onClick={() => void openLink(url)}>
+          {texts.open}
+        </button>
+      </div>
+      {url !== '' && !valid && <p className="mood-mix-error">{texts.linkInvalid}</p>}
+    </div>
+  )
+}
