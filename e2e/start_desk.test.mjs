@@ -351,7 +351,7 @@ describe('the road through a notebook in the real window', () => {
       ['STORY', false, true],
       ['CAST', false, false],
       ['WORLD', false, false],
-      ['MOOD', true, false],
+      ['MOOD', false, false],
       ['NOTES', false, false],
     ])
     const road = [
@@ -379,9 +379,17 @@ describe('the road through a notebook in the real window', () => {
       return sections.every((kind) => notes.some((note) => note.kind === kind))
     })
 
-    // The mood board, the Board and the focus window come later: their ways
-    // stay put, from the notes screen and from the world page.
+    // Back to the mood board and on to the notes again; from the world page
+    // on to it, back, and by its tab.
     await clickButton(app, 'Mood')
+    await onScreen(app, 'mood')
+    assert.deepEqual((await tabs(app))[3], ['MOOD', false, true])
+    // Reached this way, the mood board leaves the playlist link alone.
+    assert.equal(await app.run('return document.activeElement?.id === "playlist-link"'), false)
+    await clickButton(app, 'On to your notes')
+    await onScreen(app, 'notes')
+
+    // The Board and the focus window come later: their ways stay put.
     await clickButton(app, 'See your Board')
     await clickButton(app, 'Board')
     await app.run(`document.querySelector('.topbar-actions .topbar-button[aria-label="Focus"]')?.click()`)
@@ -389,8 +397,11 @@ describe('the road through a notebook in the real window', () => {
     await app.click('.inside-tab.is-tab-3')
     await onScreen(app, 'world')
     await clickButton(app, 'Set the mood')
-    await app.run(`document.querySelector('.inside-tab.is-tab-4').click()`)
-    assert.equal(await screenAfterFrames(app), 'world')
+    await onScreen(app, 'mood')
+    await clickButton(app, 'World')
+    await onScreen(app, 'world')
+    await app.click('.inside-tab.is-tab-4')
+    await onScreen(app, 'mood')
     await app.click('.inside-tab.is-tab-5')
     await onScreen(app, 'notes')
     await until('the ostrel screen seen, saved', async () => (await stateOf(home, path)).ostrelScreenSeen === true)

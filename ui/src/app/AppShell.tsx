@@ -12,6 +12,7 @@ import { useBookFile } from '../book/useBookFile'
 import type { CardNoteKind } from '../notes/model'
 import { Cover } from '../screens/cover/Cover'
 import { CastPage } from '../screens/cast/CastPage'
+import { MoodBoard } from '../screens/mood/MoodBoard'
 import { NotesScreen } from '../screens/notes/NotesScreen'
 import { OstrelScreen } from '../screens/ostrel/OstrelScreen'
 import { StartDesk } from '../screens/start/StartDesk'
@@ -297,7 +298,6 @@ export function AppShell() {
         goTo(host, 'mood')
       },
     },
-    // The mood board's, for its own issue.
     mood: {
       focusLink,
       title: book.workingTitle,
@@ -335,9 +335,8 @@ export function AppShell() {
     },
   }
 
-  // The screen table, each screen given screenProps.<screen>. "mood"
-  // (MoodBoard, given screenProps.mood), "focus" and "board" come with
-  // their own issues.
+  // The screen table, each screen given screenProps.<screen>. "focus" and
+  // "board" come with their own issues.
   const renderScreen = () => {
     switch (screen) {
       case 'start':
@@ -352,6 +351,8 @@ export function AppShell() {
         return <CastPage {...screenProps.cast} />
       case 'world':
         return <WorldPage {...screenProps.world} />
+      case 'mood':
+        return <MoodBoard {...screenProps.mood} />
       case 'notes':
         return <NotesScreen {...screenProps.notes} />
       default:

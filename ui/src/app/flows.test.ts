@@ -148,8 +148,8 @@ describe('goTo', () => {
     ['cast', ['cast']],
     ['fresh', ['fresh']],
     ['notes', ['notes']],
+    ['mood', ['mood']],
     // Their screens come with later issues.
-    ['mood', []],
     ['board', []],
     ['focus', []],
   ] as [ScreenId, ScreenId[]][])('%s', (screen, shown) => {

@@ -13,13 +13,12 @@ export type InsideScreen = 'story' | 'cast' | 'world' | 'mood' | 'notes'
 
 export const insideScreens: readonly InsideScreen[] = ['story', 'cast', 'world', 'mood', 'notes']
 
-// The screens this page has so far. The mood board, focus window and Board
-// come with their own issues; until then going to them does nothing.
-export const builtScreens: readonly ScreenId[] = ['start', 'fresh', 'ostrel', 'story', 'cast', 'world', 'notes']
+// The screens this page has so far. The focus window and Board come with
+// their own issues; until then going to them does nothing.
+export const builtScreens: readonly ScreenId[] = ['start', 'fresh', 'ostrel', 'story', 'cast', 'world', 'mood', 'notes']
 
 // The inside tabs that can be chosen (1 story, 2 cast, 3 world, 4 mood, 5 notes).
-// The mood tab joins with the mood board's issue.
-export const builtPages: readonly number[] = [1, 2, 3, 5]
+export const builtPages: readonly number[] = [1, 2, 3, 4, 5]
 
 export function isInsideScreen(screen: ScreenId): screen is InsideScreen {
   return (insideScreens as readonly string[]).includes(screen)
