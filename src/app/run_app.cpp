@@ -60,6 +60,10 @@ void run_app(bool automation) {
   const AppContext context = build_context_on_startup_thread();
   shell.permissions = context.permissions;
 
+  // A Wayland compositor lets no window place itself or stay on top, which
+  // the focus card needs: X11 first, which a Wayland desktop offers through
+  // XWayland, and Wayland itself only without it.
+  gdk_set_allowed_backends("x11,wayland");
   int argc = 0;
   char** argv = nullptr;
   if (!gtk_init_check(&argc, &argv)) {
