@@ -11,6 +11,7 @@ import { prefs } from '../book/prefs'
 import { useBookFile } from '../book/useBookFile'
 import type { CardNoteKind } from '../notes/model'
 import { Cover } from '../screens/cover/Cover'
+import { Board } from '../screens/board/Board'
 import { CastPage } from '../screens/cast/CastPage'
 import { MoodBoard } from '../screens/mood/MoodBoard'
 import { NotesScreen } from '../screens/notes/NotesScreen'
@@ -330,13 +331,41 @@ export function AppShell() {
       onMoveCard: (kind: CardNoteKind, from: number, to: number) =>
         edit((current) => edits.moveInList(current, kind === 'character' ? 'cast' : 'world', from, to)),
       ...tabProps,
-      // The Board comes with its own issue; until then this goes nowhere.
       onDone: () => goTo(host, 'board'),
+    },
+    board: {
+      draft: { ...book, images },
+      onEditOstrel: () => {
+        ostrelReturn.current = 'board'
+        goTo(host, 'ostrel')
+      },
+      onRename: (workingTitle: string) => patch({ workingTitle }),
+      onAuthor: (author: string) => patch({ author }),
+      onStory: (step?: number) => {
+        if (step !== undefined) patch({ storyStep: step })
+        goTo(host, 'story')
+      },
+      onCast: (id?: string) => {
+        if (id !== undefined) patch({ selectedCastId: id })
+        goTo(host, 'cast')
+      },
+      onWorld: (id?: string) => {
+        if (id !== undefined) patch({ selectedPlaceId: id })
+        goTo(host, 'world')
+      },
+      onMood: (link?: boolean) => {
+        setFocusLink(link === true)
+        goTo(host, 'mood')
+      },
+      onMoveMood: (from: number, to: number) => edit((current) => edits.moveInList(current, 'mood', from, to)),
+      onMoveCast: (from: number, to: number) => edit((current) => edits.moveInList(current, 'cast', from, to)),
+      onMoveWorld: (from: number, to: number) => edit((current) => edits.moveInList(current, 'world', from, to)),
+      onAddPictures: (dataUrls: string[]) => edit((current) => edits.addPictures(current, dataUrls)),
     },
   }
 
-  // The screen table, each screen given screenProps.<screen>. "focus" and
-  // "board" come with their own issues.
+  // The screen table, each screen given screenProps.<screen>. "focus" comes
+  // with its own issue.
   const renderScreen = () => {
     switch (screen) {
       case 'start':
@@ -355,6 +384,8 @@ export function AppShell() {
         return <MoodBoard {...screenProps.mood} />
       case 'notes':
         return <NotesScreen {...screenProps.notes} />
+      case 'board':
+        return <Board {...screenProps.board} />
       default:
         return null
     }

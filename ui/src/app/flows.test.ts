@@ -150,7 +150,7 @@ describe('goTo', () => {
     ['notes', ['notes']],
     ['mood', ['mood']],
     // Their screens come with later issues.
-    ['board', []],
+    ['board', ['board']],
     ['focus', []],
   ] as [ScreenId, ScreenId[]][])('%s', (screen, shown) => {
     const host = fakeHost()

@@ -13,9 +13,9 @@ export type InsideScreen = 'story' | 'cast' | 'world' | 'mood' | 'notes'
 
 export const insideScreens: readonly InsideScreen[] = ['story', 'cast', 'world', 'mood', 'notes']
 
-// The screens this page has so far. The focus window and Board come with
-// their own issues; until then going to them does nothing.
-export const builtScreens: readonly ScreenId[] = ['start', 'fresh', 'ostrel', 'story', 'cast', 'world', 'mood', 'notes']
+// The screens this page has so far. The focus window comes with its own
+// issue; until then going to it does nothing.
+export const builtScreens: readonly ScreenId[] = ['start', 'fresh', 'ostrel', 'story', 'cast', 'world', 'mood', 'notes', 'board']
 
 // The inside tabs that can be chosen (1 story, 2 cast, 3 world, 4 mood, 5 notes).
 export const builtPages: readonly number[] = [1, 2, 3, 4, 5]
