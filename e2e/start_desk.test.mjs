@@ -389,9 +389,18 @@ describe('the road through a notebook in the real window', () => {
     await clickButton(app, 'On to your notes')
     await onScreen(app, 'notes')
 
-    // The Board and the focus window come later: their ways stay put.
+    // The notes page goes on to the Board, whose Notebook goes back to the
+    // notes; the places switch leads to the Board from inside the notebook.
     await clickButton(app, 'See your Board')
+    await onScreen(app, 'board')
+    assert.deepEqual(await places(app), ['Notebook', 'Board*'])
+    await clickButton(app, 'Notebook')
+    await onScreen(app, 'notes')
     await clickButton(app, 'Board')
+    await onScreen(app, 'board')
+    await clickButton(app, 'Notebook')
+    await onScreen(app, 'notes')
+    // The focus window comes later: its way stays put.
     await app.run(`document.querySelector('.topbar-actions .topbar-button[aria-label="Focus"]')?.click()`)
     assert.equal(await screenAfterFrames(app), 'notes')
     await app.click('.inside-tab.is-tab-3')
