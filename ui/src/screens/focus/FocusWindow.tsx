@@ -1,0 +1,239 @@
+// The focus card: the book's title and ostrel, a slowly changing mood
+// picture, the first two of the cast, the focus timer and the mix, in the
+// main window made narrow. It fits the window to itself as it changes.
+import { useEffect, useLayoutEffect, useRef, useState } from 'react'
+
+import { type BookDocument, boardPicks, fillTemplate, showsOnBoard } from '../../book/model'
+import { FocusClock } from '../../focus/FocusClock'
+import { useFocusTimer } from '../../focus/timer'
+import { uiStrings } from '../../strings'
+import { CassetteIcon, LineIcon } from '../../widgets/icons'
+import { cassetteLabel, isValidLink, mixName, openLink } from '../mood/links'
+import {
+  availableHeight,
+  collapsedExtra,
+  fitFocusWindow,
+  fullPictureHeight,
+  pictureHeightFor,
+  setKeepOnTop,
+  slideshow,
+} from './focusWindow'
+import './focusWindow.css'
+
+const text = uiStrings.ui.focusWindow
+
+export type ExpandRequest = { to: 'back' } | { to: 'cast'; id: string } | { to: 'mood'; link?: boolean }
+
+function PinIcon() {
+  return (
+    <LineIcon size={16} width={1.8}>
+      <path d="M9 3h6l-1 6 4 4H6l4-4z" />
+      <path d="M12 13v8" />
+    </LineIcon>
+  )
+}
+
+function ChevronIcon({ down }: { down: boolean }) {
+  return (
+    <LineIcon size={16} width={2}>
+      <path d={down ? 'M6 9l6 6 6-6' : 'M6 15l6-6 6 6'} />
+    </LineIcon>
+  )
+}
+
+function ExpandIcon() {
+  return (
+    <LineIcon size={16} width={1.8}>
+      <path d="M14 4h6v6" />
+      <path d="M20 4l-7 7" />
+      <path d="M10 20H4v-6" />
+      <path d="M4 20l7-7" />
+    </LineIcon>
+  )
+}
+
+// What the body's content needs: the top part, the body's padding, its
+// children (a spacer counts for nothing) with the gaps between them, and a
+// little air.
+export function measureNeeded(top: number, body: HTMLElement): number {
+  const style = getComputedStyle(body)
+  const children = [...body.children].filter((child) => !child.classList.contains('focus-window-spacer'))
+  const heights = children.reduce((sum, child) => sum + child.getBoundingClientRect().height, 0)
+  const gap = parseFloat(style.rowGap) || 0
+  const padding = (parseFloat(style.paddingTop) || 0) + (parseFloat(style.paddingBottom) || 0)
+  return top + padding + heights + gap * Math.max(0, children.length - 1) + 8
+}
+
+export function FocusWindow({ draft, onExpand }: { draft: BookDocument; onExpand: (request: ExpandRequest) => void }) {
+  const [keepOnTop, setOnTop] = useState(true)
+  const [collapsed, setCollapsed] = useState(false)
+  const [pictureHeight, setPictureHeight] = useState(fullPictureHeight)
+  const [position, setPosition] = useState(0)
+  const timer = useFocusTimer()
+  const topRef = useRef<HTMLDivElement>(null)
+  const bodyRef = useRef<HTMLDivElement>(null)
+  const layouts = useRef(0)
+
+  const count = draft.mood.length
+  useEffect(() => {
+    setPosition(0)
+    if (count < 2) return
+    const id = window.setInterval(() => setPosition((at) => (at + 1) % count), slideshow.interval)
+    return () => window.clearInterval(id)
+  }, [count])
+
+  const picture = count > 0 ? draft.mood[position % Math.max(1, count)] : null
+  const hasPicture = picture !== null
+  const cast = boardPicks(draft.cast, showsOnBoard, 2)
+  const ostrel = draft.ostrel !== null && draft.ostrel !== '' ? draft.ostrel : null
+  const mix = mixName(draft.workingTitle, draft.playlist)
+  const link = draft.playlist.url.trim()
+
+  // The card fits the window to its content; when the content does not fit
+  // the screen, the picture shrinks first and the next layout fits again.
+  useLayoutEffect(() => {
+    const layout = ++layouts.current
+    const top = topRef.current?.getBoundingClientRect().height ?? 0
+    if (collapsed || !bodyRef.current) {
+      void fitFocusWindow(Math.ceil(top + collapsedExtra)).catch(() => {})
+      return
+    }
+    const needed = measureNeeded(top, bodyRef.current)
+    const neededAtFull = needed + (fullPictureHeight - pictureHeight)
+    void availableHeight().then(
+      (available) => {
+        if (layout !== layouts.current) return
+        const next = pictureHeightFor(neededAtFull, available)
+        if (next === pictureHeight) void fitFocusWindow(Math.ceil(Math.min(available, needed))).catch(() => {})
+        else setPictureHeight(next)
+      },
+      () => {},
+    )
+  }, [collapsed, ostrel, cast.length, hasPicture, pictureHeight, timer.picking, timer.mode])
+
+  const flipKeepOnTop = () => {
+    const next = !keepOnTop
+    setOnTop(next)
+    void setKeepOnTop(next).catch(() => {})
+  }
+
+  const collapseText = collapsed ? text.uncollapse : text.collapse
+  const pinText = keepOnTop ? text.keepOnTop : text.notOnTop
+
+  return (
+    <div className="focus-window">
+      <div className="focus-window-top" ref={topRef}>
+        <div className="focus-window-bar">
+          <span className="focus-window-title">{draft.workingTitle}</span>
+          <span className="focus-window-tools">
+            <button
+              type="button"
+              className={`focus-window-tool${keepOnTop ? ' is-on' : ''}`}
+              aria-label={text.keepOnTop}
+              aria-pressed={keepOnTop}
+              title={pinText}
+              onClick={flipKeepOnTop}
+            >
+              <PinIcon />
+            </button>
+            <button
+              type="button"
+              className="focus-window-tool"
+              aria-label={collapseText}
+              title={collapseText}
+              onClick={() => setCollapsed((was) => !was)}
+            >
+              <ChevronIcon down={collapsed} />
+            </button>
+            <button
+              type="button"
+              className="focus-window-tool"
+              aria-label={text.expand}
+              title={text.expand}
+              onClick={() => onExpand({ to: 'back' })}
+            >
+              <ExpandIcon />
+            </button>
+          </span>
+        </div>
+        {ostrel !== null && <div className="focus-window-ostrel">{ostrel.toUpperCase()}</div>}
+        {collapsed && (
+          <div className="focus-window-slim-clock">
+            <FocusClock variant="slim" />
+          </div>
+        )}
+      </div>
+      {!collapsed && (
+        <div className="focus-window-body" ref={bodyRef}>
+          {picture ? (
+            <div className="focus-window-picture">
+              <button type="button" className="focus-window-frame" onClick={() => onExpand({ to: 'mood' })}>
+                <img
+                  key={`${position}:${picture.id}`}
+                  className="focus-window-pic"
+                  src={draft.images[picture.image]}
+                  alt=""
+                  style={{ height: pictureHeight }}
+                />
+              </button>
+              {count >= 2 && (
+                <div className="focus-window-note">
+                  {fillTemplate(text.moodCount, { n: (position % count) + 1, total: count })}
+                </div>
+              )}
+            </div>
+          ) : (
+            <button type="button" className="focus-window-frame is-empty" onClick={() => onExpand({ to: 'mood' })}>
+              {text.noPictures}
+            </button>
+          )}
+          {cast.length > 0 && (
+            <div className="focus-window-cast">
+              <div className="focus-window-label is-light" title={text.castHint}>
+                {text.cast}
+              </div>
+              <div className="focus-window-chips">
+                {cast.map(({ item }) => {
+                  const name = item.name.trim()
+                  const image = item.image !== null ? draft.images[item.image] : undefined
+                  return (
+                    <button
+                      key={item.id}
+                      type="button"
+                      className="focus-window-chip"
+                      aria-label={name || uiStrings.ui.board.unnamed}
+                      onClick={() => onExpand({ to: 'cast', id: item.id })}
+                    >
+                      {item.image !== null ? (
+                        <img className="focus-window-chip-pic" src={image} alt="" />
+                      ) : (
+                        <span className="focus-window-chip-empty" aria-hidden="true">
+                          ?
+                        </span>
+                      )}
+                      {name !== '' && <span className="focus-window-chip-name">{name}</span>}
+                    </button>
+                  )
+                })}
+              </div>
+            </div>
+          )}
+          <FocusClock variant="card" />
+          <button
+            type="button"
+            className="focus-window-mix"
+            aria-label={cassetteLabel(mix, link)}
+            title={cassetteLabel(mix, link)}
+            onClick={() => {
+              if (isValidLink(link)) void openLink(link)
+              else onExpand({ to: 'mood', link: true })
+            }}
+          >
+            <CassetteIcon size={52} />
+            <span className="focus-window-mix-name">{mix}</span>
+          </button>
+        </div>
+      )}
+    </div>
+  )
+}
