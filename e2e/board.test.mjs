@@ -123,6 +123,33 @@ function dragSlot(app, row, from, to) {
   )
 }
 
+// Files dropped on the mosaic as the engine hands them over: one
+// DataTransfer holding them, made in the page from their bytes.
+function dropFiles(app, files) {
+  return app.run(
+    `const transfer = new DataTransfer()
+     for (const [name, type, base64] of args[0]) {
+       const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))
+       transfer.items.add(new File([bytes], name, { type }))
+     }
+     const frame = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))
+     const wrap = document.querySelector('.board-mosaic-wrap')
+     const slot = document.querySelector('.board-mosaic > .board-slot:nth-child(3)')
+     const fire = (element, type) =>
+       element.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer }))
+     fire(slot, 'dragenter')
+     const accepted = !fire(slot, 'dragover')
+     for (let i = 0; i < 120 && !wrap.classList.contains('is-files-over'); i++) await frame()
+     const marked = wrap.classList.contains('is-files-over')
+     const overlay = document.querySelector('.board-drop-overlay')?.textContent ?? null
+     const slotMarked = slot.classList.contains('is-drop-target')
+     fire(slot, 'drop')
+     for (let i = 0; i < 120 && wrap.classList.contains('is-files-over'); i++) await frame()
+     return { types: [...transfer.types], accepted, marked, overlay, slotMarked, after: wrap.classList.contains('is-files-over') }`,
+    files.map(([name, type, bytes]) => [name, type, bytes.toString('base64')]),
+  )
+}
+
 // What the Board shows, as a writer reads it.
 const boardShows = (app) =>
   app.run(`await document.fonts.ready
@@ -399,7 +426,7 @@ describe('the Board in the real window', () => {
     assert.equal(state.ostrel, ostrel)
   })
 
-  it('shows an empty notebook with every slot free, each leading to its page', async () => {
+  it('shows an empty notebook with every slot free, each leading to its page, and takes a file drop on the mosaic', async () => {
     const { app } = suite
     const home = suite.home.home
     await app.invoke('plugin:test|choose_menu', { id: 'new-notebook' })
@@ -448,7 +475,19 @@ describe('the Board in the real window', () => {
     await app.click('.board-mix')
     await onScreen(app, 'mood')
     await until('the link field focused', () => app.run('return document.activeElement?.id === "playlist-link"'))
-    const state = await saved(empty, 'the style', (stored) => stored.binderStyle === 'forest')
-    assert.deepEqual([state.cast, state.world, state.mood, state.selectedCastId], [[], [], [], null])
+    // Files dropped on the mosaic: the picture is added, the text file left out.
+    await clickButton(app, 'Board')
+    await onScreen(app, 'board')
+    const drop = await dropFiles(app, [
+      ['notes.txt', 'text/plain', Buffer.from('not a picture')],
+      ['dropped.png', 'image/png', picture(colours[1], 400, 300)],
+    ])
+    assert.deepEqual(drop, { types: ['Files'], accepted: true, marked: true, overlay: 'Drop to add', slotMarked: false, after: false })
+    await until('the dropped picture drawn', async () => (await boardShows(app)).pictures[0] === true, 150)
+    assert.deepEqual((await boardShows(app)).pictures.slice(1), Array(4).fill('Add a picture'))
+
+    const state = await saved(empty, 'the dropped picture', (stored) => stored.binderStyle === 'forest' && stored.mood.length === 1)
+    assert.deepEqual([state.cast, state.world, state.selectedCastId], [[], [], null])
+    assert.deepEqual(sqlite(empty, 'SELECT id, mime FROM images'), [{ id: state.mood[0].image, mime: 'image/webp' }])
   })
 })
