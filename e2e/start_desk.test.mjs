@@ -400,9 +400,15 @@ describe('the road through a notebook in the real window', () => {
     await onScreen(app, 'board')
     await clickButton(app, 'Notebook')
     await onScreen(app, 'notes')
-    // The focus window comes later: its way stays put.
-    await app.run(`document.querySelector('.topbar-actions .topbar-button[aria-label="Focus"]')?.click()`)
-    assert.equal(await screenAfterFrames(app), 'notes')
+    // The Focus button turns the window into the focus card, whose back tool
+    // returns to the notes in the window as it was.
+    await app.click('.topbar-actions .topbar-button[aria-label="Focus"]')
+    await onScreen(app, 'focus')
+    await until('the card 380 wide', async () => (await app.run('return window.innerWidth')) === 380)
+    await app.click('.focus-window-tool[aria-label="Back to the full Notebook"]')
+    await onScreen(app, 'notes')
+    await until('the window as it was', async () =>
+      (await app.run('return window.innerWidth + "×" + window.innerHeight')) === '1280×800')
     await app.click('.inside-tab.is-tab-3')
     await onScreen(app, 'world')
     await clickButton(app, 'Set the mood')

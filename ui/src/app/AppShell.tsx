@@ -12,6 +12,8 @@ import { useBookFile } from '../book/useBookFile'
 import type { CardNoteKind } from '../notes/model'
 import { Cover } from '../screens/cover/Cover'
 import { Board } from '../screens/board/Board'
+import { type ExpandRequest, FocusWindow } from '../screens/focus/FocusWindow'
+import { enterFocusWindow, leaveFocusWindow, slideshow } from '../screens/focus/focusWindow'
 import { CastPage } from '../screens/cast/CastPage'
 import { MoodBoard } from '../screens/mood/MoodBoard'
 import { NotesScreen } from '../screens/notes/NotesScreen'
@@ -88,10 +90,11 @@ export function AppShell() {
   // Show Your Work's dialog and its flow arrive with their own issue.
   const [showWorkOpen] = useState(false)
   // Read only by the flows, never drawn: where the ostrel screen leads after
-  // Set or Skip, and the last inside screen shown. (The focus window's issue
-  // adds the screen it returns to.)
+  // Set or Skip, the last inside screen shown, and the screen the focus
+  // card goes back to.
   const ostrelReturn = useRef<ScreenId>('story')
   const lastInside = useRef<InsideScreen>('story')
+  const focusReturn = useRef<ScreenId>('board')
 
   // The latest values, for flows that resume after an await and for the
   // menu and shortcut listeners installed once.
@@ -111,9 +114,9 @@ export function AppShell() {
   latestFile.current = file
   const images = useImageUrls(book.images)
 
-  // The focus window's issue adds here: leaving "focus" for any other screen
-  // restores the main window (leaveFocusWindow).
+  // Leaving "focus" for any other screen restores the main window.
   const show = (next: ScreenId) => {
+    if (latestScreen.current === 'focus' && next !== 'focus') void leaveFocusWindow().catch(() => {})
     latestScreen.current = next
     if (isInsideScreen(next)) lastInside.current = next
     setScreen(next)
@@ -176,7 +179,13 @@ export function AppShell() {
   const places = placesState(screen, book.ostrelScreenSeen, {
     toNotebook: () => goTo(host, latestScreen.current === 'board' ? 'notes' : lastInside.current),
     toBoard: () => goTo(host, 'board'),
-    toFocus: () => enterFocus(host),
+    toFocus: () =>
+      void enterFocus({
+        show,
+        screen: () => latestScreen.current,
+        setFocusReturn: (screen) => (focusReturn.current = screen),
+        enterFocusWindow,
+      }),
   })
 
   useEffect(() => {
@@ -223,7 +232,7 @@ export function AppShell() {
 
   useEffect(() => {
     if (!window.__VELLOQUINE_E2E__) return
-    window.__velloquineTest = { file, book, setBook: replaceBook, screen, dialogRequests, bookCommands, pictures }
+    window.__velloquineTest = { file, book, setBook: replaceBook, screen, dialogRequests, bookCommands, pictures, focusSlideshow: slideshow }
   })
 
   // What each screen is given.
@@ -362,10 +371,21 @@ export function AppShell() {
       onMoveWorld: (from: number, to: number) => edit((current) => edits.moveInList(current, 'world', from, to)),
       onAddPictures: (dataUrls: string[]) => edit((current) => edits.addPictures(current, dataUrls)),
     },
+    focus: {
+      draft: { ...book, images },
+      onExpand: (request: ExpandRequest) => {
+        if (request.to === 'back') return goTo(host, focusReturn.current)
+        if (request.to === 'cast') {
+          patch({ selectedCastId: request.id })
+          return goTo(host, 'cast')
+        }
+        setFocusLink(request.link === true)
+        goTo(host, 'mood')
+      },
+    },
   }
 
-  // The screen table, each screen given screenProps.<screen>. "focus" comes
-  // with its own issue.
+  // The screen table, each screen given screenProps.<screen>.
   const renderScreen = () => {
     switch (screen) {
       case 'start':
@@ -386,6 +406,8 @@ export function AppShell() {
         return <NotesScreen {...screenProps.notes} />
       case 'board':
         return <Board {...screenProps.board} />
+      case 'focus':
+        return <FocusWindow {...screenProps.focus} />
       default:
         return null
     }

@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest'
 import type { RecentBook } from '../book/commands'
 import { newCastMember } from '../book/model'
 import { ensureNotes, sectionKinds } from '../notes/model'
-import { closeBook, createBook, enterNotes, goTo, loadStartData, openBook, openBookFile, type ScreenId } from './flows'
+import { closeBook, createBook, enterFocus, enterNotes, goTo, loadStartData, openBook, openBookFile, type ScreenId } from './flows'
 import { fakeHost } from './testHost'
 
 const filters = [{ name: 'VELLOQUINE book', extensions: ['velloquine', 'ostrel'] }]
@@ -149,13 +149,40 @@ describe('goTo', () => {
     ['fresh', ['fresh']],
     ['notes', ['notes']],
     ['mood', ['mood']],
-    // Their screens come with later issues.
     ['board', ['board']],
-    ['focus', []],
+    ['focus', ['focus']],
   ] as [ScreenId, ScreenId[]][])('%s', (screen, shown) => {
     const host = fakeHost()
     goTo(host, screen)
     expect(host.shown).toEqual(shown)
+  })
+})
+
+describe('enterFocus', () => {
+  function focusHost(screen: ScreenId, shaping: () => Promise<void>) {
+    const log: string[] = []
+    const host = {
+      screen: () => screen,
+      setFocusReturn: (to: ScreenId) => log.push(`return to ${to}`),
+      enterFocusWindow: () => (log.push('shape the window'), shaping()),
+      show: (to: ScreenId) => log.push(`show ${to}`),
+    }
+    return { host, log }
+  }
+
+  it.each([
+    ['a shaped window', () => Promise.resolve()],
+    ['a window that could not be shaped', () => Promise.reject(new Error('window.set_size is not allowed'))],
+  ])('remembers the screen, shapes the window, then shows the card: %s', async (_, shaping) => {
+    const { host, log } = focusHost('world', shaping)
+    await enterFocus(host)
+    expect(log).toEqual(['return to world', 'shape the window', 'show focus'])
+  })
+
+  it('does nothing on the card itself', async () => {
+    const { host, log } = focusHost('focus', () => Promise.resolve())
+    await enterFocus(host)
+    expect(log).toEqual([])
   })
 })
 

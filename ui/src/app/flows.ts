@@ -13,9 +13,8 @@ export type InsideScreen = 'story' | 'cast' | 'world' | 'mood' | 'notes'
 
 export const insideScreens: readonly InsideScreen[] = ['story', 'cast', 'world', 'mood', 'notes']
 
-// The screens this page has so far. The focus window comes with its own
-// issue; until then going to it does nothing.
-export const builtScreens: readonly ScreenId[] = ['start', 'fresh', 'ostrel', 'story', 'cast', 'world', 'mood', 'notes', 'board']
+// The screens this page has.
+export const builtScreens: readonly ScreenId[] = ['start', 'fresh', 'ostrel', 'story', 'cast', 'world', 'mood', 'notes', 'board', 'focus']
 
 // The inside tabs that can be chosen (1 story, 2 cast, 3 world, 4 mood, 5 notes).
 export const builtPages: readonly number[] = [1, 2, 3, 4, 5]
@@ -71,10 +70,22 @@ export function enterNotes(host: NavigationHost): void {
   host.show('notes')
 }
 
-// The focus window arrives with its own issue: it remembers the screen to
-// return to, turns the window into the focus card and shows "focus".
-// Until then this does nothing.
-export function enterFocus(_host: Pick<ShellHost, 'show'>): void {}
+export type FocusHost = Pick<ShellHost, 'show'> & {
+  screen: () => ScreenId
+  setFocusReturn: (screen: ScreenId) => void
+  enterFocusWindow: () => Promise<void>
+}
+
+// Remembers the screen to return to, turns the window into the focus card
+// and shows "focus". A window that could not be shaped shows the card all
+// the same.
+export async function enterFocus(host: FocusHost): Promise<void> {
+  const current = host.screen()
+  if (current === 'focus') return
+  host.setFocusReturn(current)
+  await host.enterFocusWindow().catch(() => {})
+  host.show('focus')
+}
 
 export async function loadStartData(host: Pick<ShellHost, 'inShell' | 'commands' | 'setStartData'>): Promise<void> {
   if (!host.inShell) return
