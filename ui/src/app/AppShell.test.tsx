@@ -130,6 +130,41 @@ describe('the application shell in the program', () => {
   })
 })
 
+describe('the Board in the application shell', () => {
+  it('comes back to the Board from the ostrel screen, and leads to the mood page with its link field focused, the cast, the world and the story', async () => {
+    fakeBridge()
+    const { container } = render(<AppShell />)
+    const title = (await screen.findByPlaceholderText('WIP No. 03')) as HTMLInputElement
+    fireEvent.submit(title.form!)
+    fireEvent.click(await screen.findByRole('button', { name: 'Open the Notebook' }))
+    fireEvent.click(await screen.findByRole('button', { name: 'Skip for now' }))
+    await screen.findByRole('button', { name: 'Meet the cast' })
+    const toBoard = () => fireEvent.click(screen.getByRole('button', { name: 'Board' }))
+    const onBoard = () => container.querySelector('.board') !== null
+
+    toBoard()
+    expect(onBoard()).toBe(true)
+    fireEvent.click(screen.getByRole('button', { name: 'Add a ostrel' }))
+    fireEvent.click(screen.getByRole('button', { name: 'Skip for now' }))
+    expect(onBoard()).toBe(true)
+
+    // The mix without a link: the mood page with its link field focused.
+    fireEvent.click(screen.getByRole('button', { name: 'Add a playlist link below' }))
+    await waitFor(() => expect(document.activeElement?.id).toBe('playlist-link'))
+    // The free slots lead to the cast and the world, the sentence to the story.
+    const tab = () => container.querySelector('.inside-tab[aria-current="page"]')?.textContent
+    for (const [button, page] of [
+      ['Add someone', 'CAST'],
+      ['Add a place', 'WORLD'],
+      ['Your story in a sentence goes here.', 'STORY'],
+    ]) {
+      toBoard()
+      fireEvent.click(screen.getAllByRole('button', { name: button })[0])
+      expect([onBoard(), tab()]).toEqual([false, page])
+    }
+  })
+})
+
 describe('placesState', () => {
   const go = { toNotebook: () => {}, toBoard: () => {}, toFocus: () => {} }
   it.each([
