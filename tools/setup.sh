@@ -10,6 +10,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth dbus-x11 fonts-dejavu-core
   hunspell-en-us
   desktop-file-utils
+  poppler-utils
 )
 
 missing=()
