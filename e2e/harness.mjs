@@ -1,7 +1,7 @@
 // Drives the real program for the end-to-end tests: Xvfb for a display,
 // WebKitWebDriver for the session, and velloquine-e2e as the browser, each
 // suite in a home folder of its own.
-import { spawn } from 'node:child_process'
+import { execFileSync, spawn } from 'node:child_process'
 import { mkdtempSync, rmSync, mkdirSync } from 'node:fs'
 import { createServer } from 'node:net'
 import { tmpdir } from 'node:os'
@@ -40,18 +40,40 @@ async function display() {
   return xvfb.name
 }
 
+// The display the program runs on.
+export const displayName = () => display()
+
+// A small window manager (openbox) on the test display, for the tests that
+// read what a window manager does with the window: maximising, keeping on
+// top. Only on a display of the harness's own.
+let windowManager = null
+async function startWindowManager() {
+  if (windowManager || !xvfb) return
+  windowManager = spawn('openbox', ['--sm-disable'], { env: { ...process.env, DISPLAY: xvfb.name }, stdio: 'ignore' })
+  windowManager.unref()
+  process.on('exit', () => windowManager.kill())
+  await until('the window manager', () => {
+    try {
+      return /window id/.test(execFileSync('xprop', ['-display', xvfb.name, '-root', '_NET_SUPPORTING_WM_CHECK'], { encoding: 'utf8' }))
+    } catch {
+      return false
+    }
+  })
+}
+
 // Whether the web view draws with accelerated compositing, as the program
 // does by default: on when VELLOQUINE_E2E_COMPOSITING is "on", else off.
 export const compositingByDefault = process.env.VELLOQUINE_E2E_COMPOSITING === 'on'
 const shaderCache = join(buildDir, 'e2e-shader-cache')
 
 // A fresh home for one suite: HOME, the XDG folders and the books folder.
-export function makeHome({ compositing = compositingByDefault } = {}) {
+export function makeHome({ compositing = compositingByDefault, windowManager = false } = {}) {
   const home = mkdtempSync(join(tmpdir(), 'velloquine-e2e-'))
   for (const folder of ['config', 'data', 'cache', 'Documents']) mkdirSync(join(home, folder), { recursive: true })
   return {
     home,
     compositing,
+    windowManager,
     env: {
       HOME: home,
       XDG_CONFIG_HOME: join(home, 'config'),
@@ -206,6 +228,7 @@ async function startSession(env) {
 // Starts the program under WebDriver and waits until its page has loaded.
 export async function startProgram(home) {
   const env = { ...process.env, ...home.env, DISPLAY: await display() }
+  if (home.windowManager) await startWindowManager()
   if (home.compositing) delete env.WEBKIT_DISABLE_COMPOSITING_MODE
   const session = await startSession(env)
   for (let i = 0; i < 100; i++) {
