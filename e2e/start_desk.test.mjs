@@ -322,11 +322,6 @@ async function clickButton(app, text) {
 const places = (app) =>
   app.run(`const nav = document.querySelector('nav.places')
     return nav ? [...nav.querySelectorAll('.places-item')].map((item) => item.textContent + (item.getAttribute('aria-current') ? '*' : '')) : null`)
-// The screen once the page has drawn twice more, so that whatever the last
-// presses led to has been shown.
-const screenAfterFrames = (app) =>
-  app.run(`await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))
-    return window.__velloquineTest.screen`)
 const tabs = (app) =>
   app.run(`return [...document.querySelectorAll('.inside-tab')].map((tab) => [tab.textContent, tab.disabled, tab.getAttribute('aria-current') === 'page'])`)
 
