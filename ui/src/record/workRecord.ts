@@ -3,6 +3,8 @@
 // milestones and the state of the sealed record. Every day, hour and month
 // is the computer's local one; the history itself holds UTC times.
 
+import { uiStrings } from '../strings'
+
 // What book_work_record answers (members as the native side writes them).
 export type HistoryCheck = {
   entries: number
@@ -75,4 +77,584 @@ export type WorkSummary = {
   intact: boolean
   brokenAt: number | null
   recordId: string | null
+}
+
+const texts = uiStrings.ui.workRecord.pdf
+
+// A save more than this after the previous one starts a new writing session,
+// and within a day a new sitting.
+const gap = 1_800_000
+const charactersPerWord = 6
+// While pastes are not counted, a save adding at least this much was not typed.
+const atOnceThreshold = 400
+// Only entries removing at least this much can be one side of a move, and the
+// two sides may differ by at most a twentieth of what was removed.
+const rearrangementFloor = 200
+
+// Last path segments whose edits are not writing.
+const ignoredFields: ReadonlySet<string> = new Set([
+  'id',
+  'createdAt',
+  'updatedAt',
+  'kind',
+  'linkedCardId',
+  'image',
+  'position',
+  'pinnedToCompanion',
+  'open',
+  'binderStyle',
+  'wipNumber',
+  'formatVersion',
+  'url',
+])
+
+type SectionKey = keyof typeof texts.sections
+const sectionOrder: readonly SectionKey[] = [
+  'story',
+  'cast',
+  'world',
+  'mood',
+  'pictures',
+  'ostrel',
+  'title',
+  'synopsis',
+  'outline',
+  'questions',
+  'thoughts',
+  'castNotes',
+  'worldNotes',
+  'notes',
+]
+const sectionRank = new Map<string, number>(sectionOrder.map((key, rank) => [texts.sections[key], rank]))
+
+const noteSections: Readonly<Record<string, SectionKey>> = {
+  synopsis: 'synopsis',
+  outline: 'outline',
+  open_questions: 'questions',
+  thoughts: 'thoughts',
+  entry: 'thoughts',
+  character: 'castNotes',
+  characters: 'castNotes',
+  place: 'worldNotes',
+  setting: 'worldNotes',
+}
+
+const topSections: Readonly<Record<string, SectionKey>> = {
+  story: 'story',
+  cast: 'cast',
+  world: 'world',
+  mood: 'mood',
+  playlist: 'mood',
+  ostrel: 'ostrel',
+  workingTitle: 'title',
+  author: 'title',
+}
+
+const noNoteKinds: NoteKinds = new Map()
+
+// The record's own values are trusted only as far as their types go: a text
+// that is not one reads as empty, a count that is not a number as 0.
+function textOf(value: unknown): string {
+  return typeof value === 'string' ? value : ''
+}
+
+function countOf(value: unknown): number {
+  return typeof value === 'number' && Number.isFinite(value) ? value : 0
+}
+
+function firstSegment(path: string): string {
+  const slash = path.indexOf('/')
+  return slash < 0 ? path : path.slice(0, slash)
+}
+
+function secondSegment(path: string): string | null {
+  const slash = path.indexOf('/')
+  if (slash < 0) return null
+  const next = path.indexOf('/', slash + 1)
+  return next < 0 ? path.slice(slash + 1) : path.slice(slash + 1, next)
+}
+
+function lastSegment(path: string): string {
+  return path.slice(path.lastIndexOf('/') + 1)
+}
+
+function isPictureKind(kind: string): boolean {
+  return kind === 'picture+' || kind === 'picture-'
+}
+
+function isWorkKind(kind: string): boolean {
+  return kind === 'edit' || kind === 'remove' || isPictureKind(kind)
+}
+
+export function countsAsWriting(entry: WorkRecordEntry): boolean {
+  const kind = textOf(entry.kind)
+  if (kind !== 'edit' && kind !== 'remove') return false
+  const path = textOf(entry.path)
+  const last = lastSegment(path)
+  if (ignoredFields.has(last)) return false
+  return !(last === 'title' && firstSegment(path) === 'notes')
+}
+
+export function sectionLabel(entry: WorkRecordEntry, noteKinds: NoteKinds = noNoteKinds): string | null {
+  if (isPictureKind(textOf(entry.kind))) return texts.sections.pictures
+  const path = textOf(entry.path)
+  const first = firstSegment(path)
+  if (first === 'notes') {
+    const id = secondSegment(path)
+    const kind = id === null ? undefined : noteKinds.get(id)
+    const key = kind !== undefined && Object.hasOwn(noteSections, kind) ? noteSections[kind] : 'notes'
+    return texts.sections[key]
+  }
+  return Object.hasOwn(topSections, first) ? texts.sections[topSections[first]] : null
+}
+
+// The entries of one save that are the two sides of a move: a large removal
+// and an addition of about the same size elsewhere in the same save. Returns
+// a mark per entry, or null when nothing can pair.
+//
+// Each removal, largest first, takes the earliest unmarked addition within
+// the tolerance. The additions are kept sorted by size under a tree of their
+// earliest unmarked position, so a save of any size pairs in n log n.
+function moveMarks(group: readonly WorkRecordEntry[]): Uint8Array | null {
+  const n = group.length
+  const added = new Float64Array(n)
+  const removed = new Float64Array(n)
+  const starters: number[] = []
+  const candidates: number[] = []
+  for (let i = 0; i < n; i++) {
+    added[i] = countOf(group[i].added)
+    removed[i] = countOf(group[i].removed)
+    if (removed[i] >= rearrangementFloor) starters.push(i)
+    if (added[i] > 0) candidates.push(i)
+  }
+  if (starters.length === 0 || candidates.length === 0) return null
+  starters.sort((a, b) => removed[b] - removed[a] || a - b)
+  candidates.sort((a, b) => added[a] - added[b] || a - b)
+
+  const m = candidates.length
+  let size = 1
+  while (size < m) size *= 2
+  // Node k holds the earliest entry index under it that can still be taken, or -1.
+  const tree = new Int32Array(2 * size).fill(-1)
+  const leafOf = new Int32Array(n).fill(-1)
+  const earlier = (a: number, b: number) => (a < 0 ? b : b < 0 ? a : a < b ? a : b)
+  for (let p = 0; p < m; p++) {
+    tree[size + p] = candidates[p]
+    leafOf[candidates[p]] = size + p
+  }
+  for (let k = size - 1; k >= 1; k--) tree[k] = earlier(tree[2 * k], tree[2 * k + 1])
+  const setLeaf = (entry: number, value: number) => {
+    let k = leafOf[entry]
+    if (k < 0) return
+    tree[k] = value
+    for (k >>= 1; k >= 1; k >>= 1) tree[k] = earlier(tree[2 * k], tree[2 * k + 1])
+  }
+  const earliestIn = (from: number, to: number) => {
+    let best = -1
+    for (let lo = from + size, hi = to + size; lo < hi; lo >>= 1, hi >>= 1) {
+      if (lo & 1) best = earlier(best, tree[lo++])
+      if (hi & 1) best = earlier(best, tree[--hi])
+    }
+    return best
+  }
+  // First candidate position whose addition passes the test (which only ever
+  // turns from false to true along the sorted additions).
+  const firstWhere = (test: (amount: number) => boolean) => {
+    let lo = 0
+    let hi = m
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1
+      if (test(added[candidates[mid]])) hi = mid
+      else lo = mid + 1
+    }
+    return lo
+  }
+
+  const paths = group.map((entry) => textOf(entry.path))
+  const marks = new Uint8Array(n)
+  for (const starter of starters) {
+    const amount = removed[starter]
+    // |added − removed| ≤ removed / 20, in whole numbers.
+    const from = firstWhere((a) => 20 * a >= 19 * amount)
+    const to = firstWhere((a) => 20 * a > 21 * amount)
+    const passed: number[] = []
+    let partner = -1
+    while (from < to) {
+      const found = earliestIn(from, to)
+      if (found < 0) break
+      if (found !== starter && paths[found] !== paths[starter]) {
+        partner = found
+        break
+      }
+      passed.push(found)
+      setLeaf(found, -1)
+    }
+    for (const entry of passed) setLeaf(entry, entry)
+    if (partner < 0) continue
+    marks[partner] = 1
+    marks[starter] = 1
+    setLeaf(partner, -1)
+    setLeaf(starter, -1)
+  }
+  return marks
+}
+
+export function findRearrangements(entries: readonly WorkRecordEntry[]): Set<WorkRecordEntry> {
+  const marks = moveMarks(entries)
+  const moves = new Set<WorkRecordEntry>()
+  if (marks) for (let i = 0; i < entries.length; i++) if (marks[i]) moves.add(entries[i])
+  return moves
+}
+
+// Times: the record's at texts are ISO 8601 (UTC with milliseconds as the
+// program writes them). Anything else is not a time, whatever a lenient date
+// parser would make of it.
+const isoTime = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,9}))?)?(?:(Z)|([+-])(\d{2}):(\d{2}))?$/
+
+function daysInMonth(year: number, month: number): number {
+  if (month === 2) return (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0 ? 29 : 28
+  return month === 4 || month === 6 || month === 9 || month === 11 ? 30 : 31
+}
+
+// Milliseconds since 1970 of an at text, or NaN when it is not a time.
+function parseTime(at: unknown): number {
+  if (typeof at !== 'string') return Number.NaN
+  const match = isoTime.exec(at)
+  if (!match) return Number.NaN
+  const [year, month, day, hour, minute] = [1, 2, 3, 4, 5].map((i) => Number(match[i]))
+  const second = match[6] === undefined ? 0 : Number(match[6])
+  const milli = match[7] === undefined ? 0 : Number(match[7].slice(0, 3).padEnd(3, '0'))
+  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return Number.NaN
+  if (hour > 23 || minute > 59 || second > 59) return Number.NaN
+  const when = new Date(0)
+  if (match[8] === undefined && match[9] === undefined) {
+    // No offset: a local time.
+    when.setFullYear(year, month - 1, day)
+    when.setHours(hour, minute, second, milli)
+    return when.getTime()
+  }
+  let offset = 0
+  if (match[9] !== undefined) {
+    const offsetHours = Number(match[10])
+    const offsetMinutes = Number(match[11])
+    if (offsetHours > 23 || offsetMinutes > 59) return Number.NaN
+    offset = (match[9] === '-' ? -1 : 1) * (offsetHours * 60 + offsetMinutes) * 60_000
+  }
+  when.setUTCFullYear(year, month - 1, day)
+  when.setUTCHours(hour, minute, second, milli)
+  return when.getTime() - offset
+}
+
+function localMidnight(year: number, month: number, day: number): Date {
+  const midnight = new Date(0)
+  midnight.setFullYear(year, month, day)
+  midnight.setHours(0, 0, 0, 0)
+  return midnight
+}
+
+export function dayStart(time: Date): Date {
+  return localMidnight(time.getFullYear(), time.getMonth(), time.getDate())
+}
+
+function pad(value: number, width: number): string {
+  return String(value).padStart(width, '0')
+}
+
+export function dayKey(time: Date): string {
+  return `${pad(time.getFullYear(), 4)}-${pad(time.getMonth() + 1, 2)}-${pad(time.getDate(), 2)}`
+}
+
+const shortMonths = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec']
+
+export function longDate(time: Date): string {
+  return `${shortMonths[time.getMonth()]} ${time.getDate()}, ${pad(time.getFullYear(), 4)}`
+}
+
+function clockOf(time: Date): { clock: string; half: string } {
+  const hours = time.getHours()
+  return { clock: `${hours % 12 || 12}:${pad(time.getMinutes(), 2)}`, half: hours < 12 ? 'am' : 'pm' }
+}
+
+export function timeSpan(from: Date, to: Date): string {
+  const start = clockOf(from)
+  const end = clockOf(to)
+  if (start.half !== end.half) return `${start.clock} ${start.half}–${end.clock} ${end.half}`
+  if (start.clock === end.clock) return `${start.clock} ${start.half}`
+  return `${start.clock}–${end.clock} ${end.half}`
+}
+
+function roundHalfUp(value: number): number {
+  return Math.floor(value + 0.5)
+}
+
+export function words(characters: number): string {
+  let n = roundHalfUp(characters / charactersPerWord)
+  if (n >= 100) n = roundHalfUp(n / 10) * 10
+  return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ',')
+}
+
+// One save: every work entry sharing one at text.
+type Save = {
+  at: string
+  when: number
+  entries: WorkRecordEntry[]
+  added: number
+  removed: number
+  pasted: number
+  where: Set<string>
+}
+
+type MilestoneKey = Exclude<keyof typeof texts.milestone, 'began'>
+
+function noteKindOf(path: string, noteKinds: NoteKinds): string | undefined {
+  if (!path.startsWith('notes/')) return undefined
+  const id = secondSegment(path)
+  return id === null ? undefined : noteKinds.get(id)
+}
+
+function isNameOf(path: string, top: string): boolean {
+  const parts = path.split('/')
+  return parts.length === 3 && parts[0] === top && parts[2] === 'name'
+}
+
+// The milestones after "Record began", in their order, each with the test
+// its first edit's path passes.
+const milestoneTests: readonly (readonly [MilestoneKey, (path: string, noteKinds: NoteKinds) => boolean])[] = [
+  ['ostrel', (path) => path === 'ostrel'],
+  ['sentence', (path) => path === 'story/sentence'],
+  ['paragraph', (path) => path === 'story/paragraph'],
+  ['person', (path) => isNameOf(path, 'cast')],
+  ['place', (path) => isNameOf(path, 'world')],
+  ['picture', (path) => path.startsWith('mood/')],
+  ['outline', (path, noteKinds) => noteKindOf(path, noteKinds) === 'outline'],
+  [
+    'thoughts',
+    (path, noteKinds) => {
+      const kind = noteKindOf(path, noteKinds)
+      return kind === 'thoughts' || kind === 'entry'
+    },
+  ],
+]
+
+type DayTally = Omit<WorkDay, 'day' | 'first' | 'last' | 'where' | 'level'> & {
+  key: string
+  first: number
+  last: number
+  where: Set<string>
+}
+
+function levelsOf(days: readonly DayTally[]): (1 | 2 | 3 | 4)[] {
+  const n = days.length
+  const scores = Float64Array.from(days, (day) => day.added + day.removed + day.saves)
+  const sorted = Float64Array.from(scores).sort()
+  const q = (p: number) => sorted[Math.min(n - 1, Math.floor(p * n))]
+  const [low, middle, high] = [q(0.25), q(0.5), q(0.75)]
+  return Array.from(scores, (score) => (score <= low ? 1 : score <= middle ? 2 : score <= high ? 3 : 4))
+}
+
+function groupRecordId(head: unknown): string | null {
+  if (typeof head !== 'string' || head === '') return null
+  return (head.slice(0, 24).toUpperCase().match(/.{1,4}/gs) ?? []).join(' ')
+}
+
+export function summarize(record: BookWorkRecord, noteKinds: NoteKinds = noNoteKinds): WorkSummary {
+  const entries: readonly WorkRecordEntry[] = Array.isArray(record?.entries) ? record.entries : []
+
+  // 1–3: valid entries, the begin entry, the pastes time and the saves in
+  // order of first appearance, with the milestones found on the way.
+  const timeOfText = new Map<string, number>()
+  const timeOf = (at: unknown): number => {
+    if (typeof at !== 'string') return Number.NaN
+    let time = timeOfText.get(at)
+    if (time === undefined) {
+      time = parseTime(at)
+      timeOfText.set(at, time)
+    }
+    return time
+  }
+  let begin: { when: number; reason: unknown } | null = null
+  let pastesSince: number | null = null
+  const savesByAt = new Map<string, Save>()
+  const saves: Save[] = []
+  const pastes: { at: string; characters: number }[] = []
+  const reached = new Map<MilestoneKey, number>()
+  for (const entry of entries) {
+    if (entry === null || typeof entry !== 'object') continue
+    const when = timeOf(entry.at)
+    if (Number.isNaN(when)) continue
+    const at = entry.at
+    const kind = textOf(entry.kind)
+    if (isWorkKind(kind)) {
+      let save = savesByAt.get(at)
+      if (!save) {
+        save = { at, when, entries: [], added: 0, removed: 0, pasted: 0, where: new Set() }
+        savesByAt.set(at, save)
+        saves.push(save)
+      }
+      save.entries.push(entry)
+      if (kind === 'edit' && countOf(entry.added) > 0 && reached.size < milestoneTests.length) {
+        const path = textOf(entry.path)
+        for (const [key, test] of milestoneTests) {
+          if (!reached.has(key) && test(path, noteKinds)) reached.set(key, when)
+        }
+      }
+    } else if (kind === 'begin') {
+      begin ??= { when, reason: entry.reason }
+    } else if (kind === 'pastes') {
+      pastesSince ??= when
+    } else if (kind === 'paste') {
+      pastes.push({ at, characters: countOf(entry.characters) })
+    }
+  }
+
+  // 4–5: moves and amounts of each save.
+  for (const save of saves) {
+    const marks = moveMarks(save.entries)
+    save.entries.forEach((entry, i) => {
+      if (!countsAsWriting(entry) && !isPictureKind(textOf(entry.kind))) return
+      if (!marks?.[i]) {
+        save.added += Math.max(0, countOf(entry.added))
+        save.removed += Math.max(0, countOf(entry.removed))
+      }
+      const label = sectionLabel(entry, noteKinds)
+      if (label !== null) save.where.add(label)
+    })
+  }
+
+  // 6: pastes reported by a save.
+  for (const paste of pastes) {
+    const save = savesByAt.get(paste.at)
+    if (save) save.pasted += Math.max(0, paste.characters)
+  }
+
+  // 7: time order (the sort is stable, so equal times keep theirs).
+  const inOrder = saves.every((save, i) => i === 0 || saves[i - 1].when <= save.when)
+  if (!inOrder) saves.sort((a, b) => a.when - b.when)
+  const isCounted = (when: number) => pastesSince !== null && when >= pastesSince
+
+  // 8–9: sessions across days, sittings and amounts within each local day.
+  let sessions = 0
+  let previous: number | null = null
+  const days = new Map<string, DayTally>()
+  let key = ''
+  let keyFrom = Number.POSITIVE_INFINITY
+  let keyTo = Number.NEGATIVE_INFINITY
+  for (const save of saves) {
+    const when = save.when
+    if (previous === null || when - previous > gap) sessions++
+    previous = when
+    if (when < keyFrom || when >= keyTo) {
+      const date = new Date(when)
+      key = dayKey(date)
+      keyFrom = dayStart(date).getTime()
+      keyTo = localMidnight(date.getFullYear(), date.getMonth(), date.getDate() + 1).getTime()
+    }
+    const counted = isCounted(when)
+    let day = days.get(key)
+    if (!day) {
+      day = {
+        key,
+        first: when,
+        last: when,
+        sittings: 0,
+        saves: 0,
+        added: 0,
+        removed: 0,
+        pasted: 0,
+        atOnce: 0,
+        typed: 0,
+        counted,
+        where: new Set(),
+      }
+      days.set(key, day)
+    }
+    if (day.saves === 0 || when - day.last > gap) day.sittings++
+    day.last = when
+    day.saves++
+    day.added += save.added
+    day.removed += save.removed
+    if (counted) {
+      const pasted = Math.min(save.pasted, save.added)
+      day.pasted += pasted
+      day.typed += save.added - pasted
+    } else {
+      day.counted = false
+      if (save.added >= atOnceThreshold) day.atOnce += save.added
+      else day.typed += save.added
+    }
+    for (const label of save.where) day.where.add(label)
+  }
+
+  // 10–11: the calendar's days, their sections in table order, their levels.
+  const tallies = [...days.values()].sort((a, b) => (a.key < b.key ? -1 : a.key > b.key ? 1 : 0))
+  const levels = levelsOf(tallies)
+  const workDays: WorkDay[] = tallies.map((tally, i) => {
+    const first = new Date(tally.first)
+    return {
+      day: dayStart(first),
+      first,
+      last: new Date(tally.last),
+      sittings: tally.sittings,
+      saves: tally.saves,
+      added: tally.added,
+      removed: tally.removed,
+      pasted: tally.pasted,
+      atOnce: tally.atOnce,
+      typed: tally.typed,
+      counted: tally.counted,
+      where: [...tally.where].sort((a, b) => (sectionRank.get(a) ?? 0) - (sectionRank.get(b) ?? 0)),
+      level: levels[i],
+    }
+  })
+
+  // 12: the span and its months.
+  const startedAt = begin?.when ?? (saves.length > 0 ? saves[0].when : null)
+  const lastAt = saves.length > 0 ? saves[saves.length - 1].when : null
+  const months: WorkMonth[] = []
+  if (startedAt !== null && lastAt !== null) {
+    const start = new Date(startedAt)
+    for (let year = start.getFullYear(), month = start.getMonth(); ; month++) {
+      if (month === 12) {
+        year++
+        month = 0
+      }
+      if (localMidnight(year, month, 1).getTime() > lastAt) break
+      months.push({ year, month })
+    }
+  }
+
+  // 13: milestones in time order ("Record began" first among equals).
+  const milestones: Milestone[] = []
+  if (begin) milestones.push({ label: texts.milestone.began, at: new Date(begin.when) })
+  for (const [key] of milestoneTests) {
+    const when = reached.get(key)
+    if (when !== undefined) milestones.push({ label: texts.milestone[key], at: new Date(when) })
+  }
+  milestones.sort((a, b) => a.at.getTime() - b.at.getTime())
+
+  // 14–17: totals, the record's start, its state and its id.
+  const sum = (pick: (day: WorkDay) => number) => workDays.reduce((total, day) => total + pick(day), 0)
+  const reason = begin?.reason
+  const check = record?.check
+  return {
+    started: startedAt === null ? null : new Date(startedAt),
+    lastWorked: lastAt === null ? null : new Date(lastAt),
+    recordSince:
+      begin && typeof reason === 'string' && reason !== '' && reason !== 'created' ? new Date(begin.when) : null,
+    daysWorked: workDays.length,
+    sessions,
+    saves: saves.length,
+    added: sum((day) => day.added),
+    removed: sum((day) => day.removed),
+    typed: sum((day) => day.typed),
+    pasted: sum((day) => day.pasted),
+    atOnce: sum((day) => day.atOnce),
+    pastesSince: pastesSince === null ? null : new Date(pastesSince),
+    days: workDays,
+    months,
+    milestones,
+    intact: check?.intact === true,
+    brokenAt: typeof check?.broken_at === 'number' ? check.broken_at : null,
+    recordId: groupRecordId(record?.head),
+  }
 }
