@@ -1,0 +1,277 @@
+// The focus card in the real window, with a window manager on the display:
+// the maximised main window shrunk to the card at the work area's right
+// edge and kept on top, fitted to its content, collapsed and refitted; its
+// slideshow; leaving by each of its ways, which restores the window; the
+// card's place kept for the next time; and its look in two binder styles.
+import assert from 'node:assert/strict'
+import { execFileSync } from 'node:child_process'
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs'
+import { join } from 'node:path'
+import { after, before, describe, it } from 'node:test'
+
+import { displayName, keepScreen, makeHome, startProgram, until } from './harness.mjs'
+import { rgbPng } from './png.mjs'
+
+const screenId = (app) => app.run('return window.__velloquineTest.screen')
+const onScreen = (app, id) => until(`the screen ${id}`, async () => (await screenId(app)) === id)
+const shown = (app, selector) => until(selector, () => app.run('return !!document.querySelector(args[0])', selector))
+const win = (app, call, args) => app.invoke(`plugin:window|${call}`, args)
+
+// The window's states as the window manager keeps them on the window.
+async function netStates() {
+  const out = execFileSync('xprop', ['-display', await displayName(), '-name', 'VELLOQUINE', '_NET_WM_STATE'], { encoding: 'utf8' })
+  return out.replace(/^[^=]*=?/, '').split(',').map((state) => state.trim()).filter(Boolean)
+}
+const keptAbove = async () => (await netStates()).includes('_NET_WM_STATE_ABOVE')
+
+function picture([r, g, b], width = 320, height = 240) {
+  const rows = Buffer.alloc((width * 3 + 1) * height)
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const band = y > height / 4 && y < height / 3
+      rows.set(band ? [236, 222, 200] : [r, g, b], y * (width * 3 + 1) + 1 + x * 3)
+    }
+  }
+  return rgbPng(width, height, rows)
+}
+const dataUrl = (png) => `data:image/png;base64,${png.toString('base64')}`
+
+// The window as the page restores it: place, size and maximised state.
+const placement = async (app) => ({
+  position: await win(app, 'outer_position'),
+  size: await win(app, 'inner_size'),
+  maximized: await win(app, 'is_maximized'),
+})
+
+// The card's measures once it has fitted itself: the window's page height,
+// the room left under the body's last part, whether the body scrolls.
+const card = (app) =>
+  app.run(`const body = document.querySelector('.focus-window-body')
+    const top = document.querySelector('.focus-window-top').getBoundingClientRect().height
+    const last = body?.lastElementChild.getBoundingClientRect().bottom
+    return {
+      width: window.innerWidth,
+      height: window.innerHeight,
+      top,
+      under: body ? Math.round(body.getBoundingClientRect().bottom - last) : null,
+      scrolls: body ? body.scrollHeight > body.clientHeight : null,
+    }`)
+
+// Waits until the card's height has stayed put for a few polls.
+async function settledCard(app, test = () => true) {
+  let last = null
+  let same = 0
+  return until(
+    'the card fitted',
+    async () => {
+      const now = await card(app)
+      same = last && now.height === last.height && now.width === last.width ? same + 1 : 0
+      last = now
+      return same >= 3 && test(now) ? now : null
+    },
+    150,
+  )
+}
+
+async function enterCard(app) {
+  await shown(app, '.topbar-actions .topbar-button[aria-label="Focus"]')
+  await app.click('.topbar-actions .topbar-button[aria-label="Focus"]')
+  await onScreen(app, 'focus')
+  return settledCard(app, (now) => now.width === 380)
+}
+
+describe('the focus card in the real window', () => {
+  const suite = { home: null, app: null }
+  let opened
+
+  // The system's handler for web links is a script of the test's own that
+  // writes down each link it is given.
+  before(async () => {
+    suite.home = makeHome({ windowManager: true })
+    const { home } = suite.home
+    opened = join(home, 'opened.txt')
+    const script = join(home, 'catch-link')
+    writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`)
+    chmodSync(script, 0o755)
+    mkdirSync(join(home, 'data', 'applications'), { recursive: true })
+    writeFileSync(
+      join(home, 'data', 'applications', 'link-catcher.desktop'),
+      `[Desktop Entry]\nType=Application\nName=Link catcher\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n`,
+    )
+    writeFileSync(
+      join(home, 'config', 'mimeapps.list'),
+      '[Default Applications]\nx-scheme-handler/http=link-catcher.desktop\nx-scheme-handler/https=link-catcher.desktop\n',
+    )
+    suite.app = await startProgram(suite.home)
+  })
+  after(async () => {
+    await suite.app?.close()
+    suite.home?.remove()
+  })
+
+  let cast
+  let work
+
+  it('shrinks the maximised window to the card at the work area’s right edge, kept on top and fitted to its content', async () => {
+    const { app } = suite
+    const home = suite.home.home
+    await shown(app, '.start-title')
+    await app.type('.start-title', 'Salt Road')
+    await app.invoke('plugin:test|answer_next_dialog', { path: join(home, 'Documents', 'Salt Road.velloquine') })
+    await app.click('.start-create')
+    await shown(app, '.fresh-intro .button-primary')
+    await app.click('.fresh-intro .button-primary')
+    await onScreen(app, 'ostrel')
+    await app.click('.ostrel-preset:nth-child(6)')
+    await app.click('.ostrel-actions .button-primary')
+    await onScreen(app, 'story')
+
+    // Three mood pictures, and a cast whose first and third members have
+    // neither name nor picture; a mix without a usable link.
+    const pictures = [[154, 66, 41], [63, 104, 68], [35, 74, 122]].map((colour) => dataUrl(picture(colour)))
+    const portrait = dataUrl(picture([90, 60, 50], 240, 320))
+    cast = await app.run(
+      `const [pictures, portrait] = args
+       const t = window.__velloquineTest
+       const now = new Date().toISOString()
+       const images = { ...t.book.images }
+       const stored = (url) => { const id = crypto.randomUUID(); images[id] = url; return id }
+       const mood = pictures.map((url, position) => ({ id: crypto.randomUUID(), createdAt: now, updatedAt: now, image: stored(url), caption: '', position }))
+       const member = (name, position, image = null) => ({ id: crypto.randomUUID(), createdAt: now, updatedAt: now, name, role: '', image, position,
+         playedBy: '', wantsMost: '', internalConflict: '', externalConflict: '' })
+       const cast = [member(' ', 0), member('Mara Quell', 1, stored(portrait)), member('', 2), member('Ivo Brandt', 3), member('Tess Arden', 4)]
+       t.setBook({ ...t.book, mood, cast, images, playlist: { url: 'https://x', label: '' } })
+       // The slideshow every 400 ms instead of every 30 s.
+       t.focusSlideshow.interval = 400
+       return cast.map((m) => m.id)`,
+      pictures,
+      portrait,
+    )
+
+    await win(app, 'maximize')
+    await until('the window maximised', () => win(app, 'is_maximized'))
+    assert.ok((await netStates()).includes('_NET_WM_STATE_MAXIMIZED_VERT'))
+    const before = await placement(app)
+    work = (await win(app, 'current_monitor')).workArea
+
+    // The slideshow's notes as they change, from the card's first drawing on.
+    await app.run(`window.__notes = []
+      new MutationObserver(() => {
+        const note = document.querySelector('.focus-window-note')?.textContent
+        const src = document.querySelector('.focus-window-pic')?.getAttribute('src')
+        const last = window.__notes.at(-1)
+        if (note && (!last || last[0] !== note)) window.__notes.push([note, src])
+      }).observe(document.body, { subtree: true, childList: true, characterData: true })`)
+
+    const fitted = await enterCard(app)
+    assert.equal(await win(app, 'is_maximized'), false)
+    assert.deepEqual(await win(app, 'outer_position'), { x: work.position.x + work.size.width - 392, y: work.position.y + 8 })
+    assert.deepEqual((await win(app, 'inner_size')).width, 380)
+    assert.ok(await keptAbove(), 'kept on top')
+    assert.equal(await win(app, 'is_always_on_top'), true)
+    // Fitted to its content: the body's padding and the little air under its
+    // last part, no scrolling, and the window inside the work area.
+    assert.deepEqual([fitted.under, fitted.scrolls], [22, false])
+    assert.ok(fitted.height < 760, `${fitted.height} high`)
+    const outer = await win(app, 'outer_size')
+    const at = await win(app, 'outer_position')
+    assert.ok(at.y + outer.height <= work.position.y + work.size.height)
+    assert.deepEqual(
+      await app.run(`return [document.querySelector('.focus-window-title').textContent, document.querySelector('.focus-window-ostrel').textContent,
+        [...document.querySelectorAll('.focus-window-chip')].map((chip) => chip.getAttribute('aria-label') + (chip.querySelector('img') ? ' (photo)' : ''))]`),
+      ['Salt Road', 'PROCESS OVER PAGES.', ['Mara Quell (photo)', 'Ivo Brandt']],
+    )
+
+    // The slideshow: every picture in turn, and the first again.
+    await until('the slideshow round', async () => (await app.run('return window.__notes.length')) >= 4)
+    const notes = await app.run('return window.__notes.slice(0, 4)')
+    assert.deepEqual(notes.map(([note]) => note), ['1 of 3', '2 of 3', '3 of 3', '1 of 3'])
+    assert.equal(new Set(notes.slice(0, 3).map(([, src]) => src)).size, 3)
+    assert.equal(notes[3][1], notes[0][1])
+    await app.run('window.__velloquineTest.focusSlideshow.interval = 30000')
+
+    // Collapsed: the top part with the slim clock, and 20 more.
+    await app.click('.focus-window-tool[aria-label="Show less"]')
+    const collapsed = await settledCard(app, (now) => now.under === null)
+    assert.equal(collapsed.height, Math.ceil(collapsed.top + 20))
+    assert.equal(await app.run(`return !!document.querySelector('.focus-window-top .focus-window-slim-clock .focus-clock.is-slim')`), true)
+    await app.click('.focus-window-tool[aria-label="Show everything"]')
+    const again = await settledCard(app, (now) => now.under !== null)
+    assert.deepEqual([again.height, again.under], [fitted.height, 22])
+
+    // The pin lets the card go under other windows, and back on top.
+    await app.click('.focus-window-tool[aria-label="Keep on top of other windows"]')
+    await until('not kept on top', async () => !(await keptAbove()))
+    await app.click('.focus-window-tool[aria-label="Keep on top of other windows"]')
+    await until('kept on top again', keptAbove)
+
+    // The writer moves the card, then goes back to the full notebook: the
+    // window as it was, maximised, no longer on top.
+    await win(app, 'set_position', { position: { type: 'Physical', x: 700, y: 90 } })
+    await app.click('.focus-window-tool[aria-label="Back to the full Notebook"]')
+    await onScreen(app, 'story')
+    await until('the window maximised again', () => win(app, 'is_maximized'))
+    assert.deepEqual(await placement(app), before)
+    assert.equal(await keptAbove(), false)
+    assert.equal(await win(app, 'is_always_on_top'), false)
+    assert.deepEqual(JSON.parse(await app.run('return localStorage.getItem("velloquine.focusWindowPlace")')), { x: 700, y: 90 })
+  })
+
+  it('comes back at its stored place, and leads to the mood board’s link, a cast member’s page and the link itself', async () => {
+    const { app } = suite
+    const before = await placement(app)
+
+    // The mix without a usable link leads to the mood board's link field.
+    await enterCard(app)
+    assert.deepEqual(await win(app, 'outer_position'), { x: 700, y: 90 })
+    assert.equal(await app.run(`return document.querySelector('.focus-window-mix').getAttribute('aria-label')`), 'Add a playlist link below')
+    await app.click('.focus-window-mix')
+    await onScreen(app, 'mood')
+    await until('the link field focused', () => app.run('return document.activeElement?.id === "playlist-link"'))
+    await until('the window restored', async () => JSON.stringify(await placement(app)) === JSON.stringify(before))
+
+    // A cast chip opens that member's page.
+    await enterCard(app)
+    await app.click('.focus-window-chip[aria-label="Ivo Brandt"]')
+    await onScreen(app, 'cast')
+    assert.equal(await app.run('return window.__velloquineTest.book.selectedCastId'), cast[3])
+    await until('the window restored', async () => JSON.stringify(await placement(app)) === JSON.stringify(before))
+
+    // With a usable link the mix opens it and the card stays.
+    await app.run(`const t = window.__velloquineTest
+      t.setBook({ ...t.book, playlist: { url: ' https://music.example/salt-road ', label: 'Night Drive' } })`)
+    await enterCard(app)
+    assert.equal(await app.run(`return document.querySelector('.focus-window-mix').getAttribute('aria-label')`), 'Open playlist: Night Drive')
+    await app.click('.focus-window-mix')
+    await until('the link at the system handler', () => existsSync(opened) && readFileSync(opened, 'utf8') !== '', 100)
+    assert.equal(readFileSync(opened, 'utf8'), 'https://music.example/salt-road\n')
+    assert.equal(await screenId(app), 'focus')
+    assert.equal(await keptAbove(), true)
+
+    // The picture leads to the mood board, its link field left alone.
+    await app.click('.focus-window-frame')
+    await onScreen(app, 'mood')
+    assert.equal(await app.run('return document.activeElement?.id === "playlist-link"'), false)
+    await until('the window restored', async () => JSON.stringify(await placement(app)) === JSON.stringify(before))
+  })
+
+  it('looks the part expanded and collapsed in two binder styles', async () => {
+    const { app } = suite
+    for (const style of ['notebook', 'oxblood']) {
+      await app.run(`const t = window.__velloquineTest; t.setBook({ ...t.book, binderStyle: args[0] })`, style)
+      await enterCard(app)
+      await app.run('document.activeElement?.blur()')
+      const look = await app.run(`const css = (selector) => getComputedStyle(document.querySelector(selector))
+        return [css('.focus-window-bar').height, css('.focus-window-title').fontSize, css('.focus-window-mix-name').fontSize,
+          css('.focus-window-mix-name').textTransform, css('.focus-window-chip').backgroundColor === css('.focus-clock.is-card').backgroundColor]`)
+      assert.deepEqual(look, ['44px', '23px', style === 'oxblood' ? '24px' : '20px', style === 'oxblood' ? 'uppercase' : 'none', true])
+      await keepScreen(app, `focus-expanded-${style}`)
+      await app.click('.focus-window-tool[aria-label="Show less"]')
+      await settledCard(app, (now) => now.under === null)
+      await keepScreen(app, `focus-collapsed-${style}`)
+      await app.click('.focus-window-tool[aria-label="Back to the full Notebook"]')
+      await onScreen(app, 'mood')
+      await until('the window maximised again', () => win(app, 'is_maximized'))
+    }
+  })
+})
