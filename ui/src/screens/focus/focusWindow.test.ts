@@ -180,6 +180,16 @@ describe('entering and leaving the focus card', () => {
     expect(localStorage.getItem(focusPlaceKey)).toBeNull()
   })
 
+  it('takes a second entry under way for the first, and enters again only once leaving has restored the window', async () => {
+    const fake = fakeWindow({ inner: { width: 1280, height: 800 }, position: { x: 40, y: 30 } })
+    focusHost.ops = fake.ops
+    await Promise.all([enterFocusWindow(), enterFocusWindow()])
+    expect(fake.calls.filter((name) => name === 'innerSize')).toHaveLength(1)
+    await Promise.all([leaveFocusWindow(), enterFocusWindow()])
+    await leaveFocusWindow()
+    expect(fake.state).toMatchObject({ inner: { width: 1280, height: 800 }, position: { x: 40, y: 30 }, onTop: false })
+  })
+
   it('does nothing to a window outside the program', async () => {
     await enterFocusWindow()
     await setKeepOnTop(false)

@@ -163,14 +163,31 @@ function storeFocusPlace(place: FocusPlace): void {
 // ---- Entering and leaving ----
 
 let placement: WindowPlacement | null = null
-// True from entering the card until leaving it begins: fits after that are dropped.
+// Entering and leaving run one after the other, never two at once.
+let transition: Promise<void> = Promise.resolve()
+// From the start of an entry until leaving begins: a second entry (a double
+// click) is the first one, not a new placement read off the card.
+let entered = false
+// True once the card has been shaped, until leaving begins: fits outside
+// that time are dropped.
 let cardShown = false
 // Fits run one after the other, and leaving waits for the one under way.
 let fits: Promise<void> = Promise.resolve()
 
-export async function enterFocusWindow(): Promise<void> {
+function chained(steps: () => Promise<void>): Promise<void> {
+  transition = transition.catch(() => {}).then(steps)
+  return transition
+}
+
+export function enterFocusWindow(): Promise<void> {
   const ops = windowOps()
-  if (!ops) return
+  if (!ops) return Promise.resolve()
+  if (entered) return transition
+  entered = true
+  return chained(() => shapeCard(ops))
+}
+
+async function shapeCard(ops: WindowOps): Promise<void> {
   const [position, size, maximized] = await Promise.all([ops.outerPosition(), ops.innerSize(), ops.isMaximized()])
   placement = { x: position.x, y: position.y, w: size.width, h: size.height, maximized }
   if (maximized) await ops.unmaximize()
@@ -180,13 +197,18 @@ export async function enterFocusWindow(): Promise<void> {
   const place = readFocusPlace() ?? defaultPlace(monitor)
   if (place) await ops.setPosition(place)
   await ops.setAlwaysOnTop(true)
-  cardShown = true
+  cardShown = entered
 }
 
-export async function leaveFocusWindow(): Promise<void> {
+export function leaveFocusWindow(): Promise<void> {
   const ops = windowOps()
-  if (!ops) return
+  if (!ops) return Promise.resolve()
+  entered = false
   cardShown = false
+  return chained(() => restoreWindow(ops))
+}
+
+async function restoreWindow(ops: WindowOps): Promise<void> {
   await fits
   try {
     storeFocusPlace(await ops.outerPosition())
@@ -244,6 +266,8 @@ export function fitFocusWindow(height: number): Promise<void> {
 // For tests: forgets the remembered placement and any card state.
 export function resetFocusWindow(): void {
   placement = null
+  transition = Promise.resolve()
+  entered = false
   cardShown = false
   fits = Promise.resolve()
 }
