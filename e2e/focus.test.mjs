@@ -255,6 +255,44 @@ describe('the focus card in the real window', () => {
     await until('the window restored', async () => JSON.stringify(await placement(app)) === JSON.stringify(before))
   })
 
+  it('has the window operations the card relies on, in the screen’s pixels', async () => {
+    const { app } = suite
+    await win(app, 'unmaximize')
+    assert.equal(await win(app, 'is_maximized'), false)
+    // Leaving the card gave the window its minimum size back.
+    await win(app, 'set_size', { size: { type: 'Logical', width: 900, height: 500 } })
+    const held = await win(app, 'inner_size')
+    assert.ok(held.width >= 1240 && held.height >= 780, JSON.stringify(held))
+    await win(app, 'set_min_size', { size: null })
+    await win(app, 'set_size', { size: { type: 'Physical', width: 640, height: 420 } })
+    assert.deepEqual(await win(app, 'inner_size'), { width: 640, height: 420 })
+    assert.deepEqual(await app.run('return [window.innerWidth, window.innerHeight]'), [640, 420])
+    await win(app, 'center')
+    const outer = await win(app, 'outer_size')
+    assert.deepEqual(await win(app, 'outer_position'), {
+      x: work.position.x + Math.trunc((work.size.width - outer.width) / 2),
+      y: work.position.y + Math.trunc((work.size.height - outer.height) / 2),
+    })
+    // The frame and the menu bar round the page, which starts inside them.
+    const at = await win(app, 'outer_position')
+    const inner = await win(app, 'inner_position')
+    assert.ok(outer.width > 640 && outer.height > 420 + 20, JSON.stringify(outer))
+    assert.ok(inner.x > at.x && inner.y > at.y + 20, JSON.stringify([at, inner]))
+    // Nothing to set is refused, and moves nothing.
+    await assert.rejects(win(app, 'set_position', { position: { x: 'left', y: 3 } }), { message: 'no position to set' })
+    await assert.rejects(win(app, 'set_size', {}), { message: 'no size to set' })
+    assert.deepEqual(await win(app, 'outer_position'), at)
+    await win(app, 'set_min_size', { size: { type: 'Logical', width: 1240, height: 780 } })
+    await until('the window grown to its minimum', async () => {
+      const size = await win(app, 'inner_size')
+      return size.width >= 1240 && size.height >= 780
+    })
+    await win(app, 'set_focus')
+    assert.equal(await win(app, 'is_focused'), true)
+    await win(app, 'maximize')
+    assert.equal(await win(app, 'is_maximized'), true)
+  })
+
   it('looks the part expanded and collapsed in two binder styles', async () => {
     const { app } = suite
     for (const style of ['notebook', 'oxblood']) {

@@ -40,24 +40,28 @@ json point_json(int x, int y) { return {{"x", x}, {"y", y}}; }
 int scale_of(Shell& shell) { return std::max(1, gtk_widget_get_scale_factor(shell.window)); }
 
 // A pixel count from the page: rounded, and held to what a screen can have
-// (X11 counts in 16 bits).
-int pixels_arg(const json& args, const char* key) {
+// (X11 counts in 16 bits); none when it is not a number.
+std::optional<int> pixels_arg(const json& args, const char* key) {
   const auto found = args.find(key);
-  if (found == args.end() || !found->is_number()) return 0;
+  if (found == args.end() || !found->is_number()) return std::nullopt;
   const double value = found->get<double>();
-  if (!std::isfinite(value)) return 0;
+  if (!std::isfinite(value)) return std::nullopt;
   return static_cast<int>(std::lround(std::clamp(value, -16384.0, 16384.0)));
 }
 
 bool is_physical(const json& value) { return value.is_object() && value.value("type", "") == "Physical"; }
 
 // A size or a point argument in logical pixels: {type, width, height} or
-// {type, x, y}, physical ones divided by the scale factor.
-std::pair<int, int> logical_pair(Shell& shell, const json& value, const char* first, const char* second) {
-  if (!value.is_object()) return {0, 0};
+// {type, x, y}, physical ones divided by the scale factor; none without
+// both numbers.
+std::optional<std::pair<int, int>> logical_pair(Shell& shell, const json& value, const char* first, const char* second) {
+  if (!value.is_object()) return std::nullopt;
+  const auto a = pixels_arg(value, first);
+  const auto b = pixels_arg(value, second);
+  if (!a || !b) return std::nullopt;
   const int scale = is_physical(value) ? scale_of(shell) : 1;
   const auto divide = [scale](int n) { return static_cast<int>(std::lround(static_cast<double>(n) / scale)); };
-  return {divide(pixels_arg(value, first)), divide(pixels_arg(value, second))};
+  return std::pair{divide(*a), divide(*b)};
 }
 
 json monitor_json(GdkMonitor* monitor) {
@@ -169,10 +173,10 @@ void resize_window(Shell& shell, int width, int height, ShellReply& reply) {
 void set_min_size(Shell& shell, const json& args) {
   GdkGeometry hints{};
   const auto size = args.find("size");
-  if (size != args.end() && size->is_object()) {
-    const auto [width, height] = logical_pair(shell, *size, "width", "height");
-    hints.min_width = std::max(1, width);
-    hints.min_height = std::max(1, height) + shell.menu_bar_height;
+  const auto minimum = size != args.end() ? logical_pair(shell, *size, "width", "height") : std::nullopt;
+  if (minimum) {
+    hints.min_width = std::max(1, minimum->first);
+    hints.min_height = std::max(1, minimum->second) + shell.menu_bar_height;
   } else {
     hints.min_width = 1;
     hints.min_height = 1;
@@ -507,10 +511,9 @@ const std::map<std::string, Handler>& services() {
        }},
       {"window|set_size",
        [](Shell& s, const json& a, ShellReply& r) {
-         const json size = a.value("size", json(nullptr));
-         if (!size.is_object()) return refuse(r, "no size to set");
-         const auto [width, height] = logical_pair(s, size, "width", "height");
-         resize_window(s, width, height, r);
+         const auto size = logical_pair(s, a.value("size", json(nullptr)), "width", "height");
+         if (!size) return refuse(r, "no size to set");
+         resize_window(s, size->first, size->second, r);
        }},
       {"window|set_min_size",
        [](Shell& s, const json& a, ShellReply& r) {
@@ -519,10 +522,9 @@ const std::map<std::string, Handler>& services() {
        }},
       {"window|set_position",
        [](Shell& s, const json& a, ShellReply& r) {
-         const json position = a.value("position", json(nullptr));
-         if (!position.is_object()) return refuse(r, "no position to set");
-         const auto [x, y] = logical_pair(s, position, "x", "y");
-         move_window(s, x, y, r);
+         const auto position = logical_pair(s, a.value("position", json(nullptr)), "x", "y");
+         if (!position) return refuse(r, "no position to set");
+         move_window(s, position->first, position->second, r);
        }},
       {"window|set_always_on_top",
        [](Shell& s, const json& a, ShellReply& r) {
