@@ -505,6 +505,7 @@ describe('workRecordPdf', () => {
       expect(text).not.toContain('Ostrel chosen')
       const calendar = onlyPlace(made, 1, 'WHEN THE WORK HAPPENED', 'labelBold', 8)
       expectAt(made, 1, 'No work recorded yet.', 'italic', 10, 56, calendar.y - 13 - 9 * 1.45 - 2 - 6)
+      expect(text).not.toContain('Less')
       expect(text).not.toContain('DAY BY DAY')
       expect(text).not.toContain('About these numbers')
       expect(text).not.toContain('Page')
@@ -553,6 +554,11 @@ describe('workRecordPdf', () => {
         expect(text.includes('DAY BY DAY'), name).toBe(full && summarize(record).days.length > 0)
       }
     }
+    // Characters that the Latin faces lack are drawn as whatever the faces
+    // hold for them, without failing.
+    const foreign = await make(summarize(newBook), true, { title: 'Война и мир 漢字 😀', author: 'Ἀριστοφάνης\u0000' })
+    expect(execFileSync('pdfinfo', [foreign.file], { encoding: 'utf8' })).toMatch(/^Pages: +1$/m)
+    expect(pageText(foreign, 1)).toContain('THE RECORD')
     const before = await make(summarize(cases[1][1]), false)
     expectAt(before, 1, 'This book was started', 'italic', 9.5, 56, onlyPlace(before, 1, 'quietly changed later.', 'body', 9.5).y - 9.5 * 1.45 - 4)
     const none = await make(summarize(cases[2][1]), false)

@@ -367,12 +367,13 @@ export async function workRecordPdf(summary: WorkSummary, book: RecordBook, vers
       })
       w.y -= 110
     }
+    // The legend belongs to the shaded months; an empty calendar has none.
+    w.text(pdf.less, LEFT, 7.5, 'label', colours.soft)
+    const s = LEFT + w.width(pdf.less, 'label', 7.5) + 6
+    for (let k = 0; k < 4; k++) w.box(s + 12 * k, w.y - 1, 9, 9, heat[k + 1])
+    w.text(pdf.more, s + 52, 7.5, 'label', colours.soft)
+    w.y -= 14
   }
-  w.text(pdf.less, LEFT, 7.5, 'label', colours.soft)
-  const s = LEFT + w.width(pdf.less, 'label', 7.5) + 6
-  for (let k = 0; k < 4; k++) w.box(s + 12 * k, w.y - 1, 9, 9, heat[k + 1])
-  w.text(pdf.more, s + 52, 7.5, 'label', colours.soft)
-  w.y -= 14
   w.rule(2, 16)
 
   // The day-by-day log of the full record.
