@@ -303,6 +303,16 @@ describe('the focus card in the real window', () => {
         return [css('.focus-window-bar').height, css('.focus-window-title').fontSize, css('.focus-window-mix-name').fontSize,
           css('.focus-window-mix-name').textTransform, css('.focus-window-chip').backgroundColor === css('.focus-clock.is-card').backgroundColor]`)
       assert.deepEqual(look, ['44px', '23px', style === 'oxblood' ? '24px' : '20px', style === 'oxblood' ? 'uppercase' : 'none', true])
+      // The bar in the top bar's colour, the ostrel band in deep red, the card in ink.
+      const top = await app.run(`return document.querySelector('.focus-window-top').getBoundingClientRect().height`)
+      const drawn = await app.invoke('plugin:test|page_pixels', { points: [[200, 4], [4, 48], [3, Math.round(top) + 6]] })
+      const expected = {
+        notebook: [[62, 79, 71], [154, 66, 41], [30, 30, 28]],
+        oxblood: [[19, 17, 21], [110, 26, 32], [26, 21, 23]],
+      }[style]
+      drawn.forEach((colour, i) =>
+        assert.ok(colour.every((c, k) => Math.abs(c - expected[i][k]) <= 2), `${style} point ${i}: ${colour} for ${expected[i]}`),
+      )
       await keepScreen(app, `focus-expanded-${style}`)
       await app.click('.focus-window-tool[aria-label="Show less"]')
       await settledCard(app, (now) => now.under === null)
