@@ -1,4 +1,4 @@
-import { type DragEvent, Fragment, type KeyboardEvent, useEffect, useRef, useState } from 'react'
+import { type DragEvent, Fragment, memo, useEffect, useRef, useState } from 'react'
 
 import { boardMarkerIndex, fillTemplate, type MoodPicture } from '../../book/model'
 import { endReorderDrag, imageFiles, importImages, isFileDrop, startReorderDrag } from '../../book/pictures'
@@ -64,21 +64,57 @@ export function PictureGrid({ mood, images, onAdd, onMove, onDelete }: PictureGr
 
   const endDrag = () => {
     endReorderDrag()
+    latest.current.dragging = null
+    latest.current.target = null
     setDragging(null)
     setTarget(null)
   }
+
+  // The tiles' handlers: one object for the grid's life, reading the latest
+  // state, so that a drag passing over a tile redraws only the tiles whose
+  // marks change.
+  const latest = useRef({ dragging, target, onMove, onDelete })
+  latest.current = { dragging, target, onMove, onDelete }
+  const [actions] = useState<TileActions>(() => ({
+    view: (id) => setViewing(id),
+    dragStart: (event, index) => {
+      startReorderDrag(event)
+      latest.current.dragging = index
+      setDragging(index)
+    },
+    dragOver: (event, index) => {
+      // Only a drag that began on one of these tiles reorders; files from
+      // outside go on to the board.
+      if (latest.current.dragging === null) return false
+      event.preventDefault()
+      event.dataTransfer.dropEffect = 'move'
+      if (latest.current.target !== index) {
+        latest.current.target = index
+        setTarget(index)
+      }
+      return true
+    },
+    dragLeave: (index) => {
+      if (latest.current.target === index) latest.current.target = null
+      setTarget((current) => (current === index ? null : current))
+    },
+    drop: (event, index) => {
+      const from = latest.current.dragging
+      if (from === null) return
+      event.preventDefault()
+      event.stopPropagation()
+      if (from !== index) latest.current.onMove(from, index)
+      endDrag()
+    },
+    dragEnd: () => endDrag(),
+    remove: (id) => latest.current.onDelete(id),
+  }))
 
   const onFilesOver = (event: DragEvent) => {
     if (!isFileDrop(event)) return
     event.preventDefault()
     event.dataTransfer.dropEffect = 'copy'
     if (!filesOver) setFilesOver(true)
-  }
-
-  const open = (event: KeyboardEvent, id: string) => {
-    if (event.target !== event.currentTarget || (event.key !== 'Enter' && event.key !== ' ')) return
-    event.preventDefault()
-    setViewing(id)
   }
 
   return (
@@ -101,59 +137,22 @@ export function PictureGrid({ mood, images, onAdd, onMove, onDelete }: PictureGr
       <p className="mood-hint">{texts.hint}</p>
       <div className="card-grid-scroll">
         <div className="mood-grid">
-          {mood.map((picture, index) => {
-            const n = index + 1
-            const classes = ['mood-tile']
-            if (index === dragging) classes.push('is-dragging')
-            if (index === target && dragging !== null && index !== dragging) classes.push('is-drop-target')
-            return (
-              <Fragment key={picture.id}>
-                <div
-                  className={classes.join(' ')}
-                  role="button"
-                  tabIndex={0}
-                  aria-label={fillTemplate(texts.view, { n })}
-                  draggable
-                  onClick={() => setViewing(picture.id)}
-                  onKeyDown={(event) => open(event, picture.id)}
-                  onDragStart={(event) => {
-                    startReorderDrag(event)
-                    setDragging(index)
-                  }}
-                  onDragOver={(event) => {
-                    // Only a drag that began on one of these tiles reorders;
-                    // files from outside go on to the board.
-                    if (dragging === null) return
-                    event.preventDefault()
-                    event.dataTransfer.dropEffect = 'move'
-                    if (target !== index) setTarget(index)
-                  }}
-                  onDragLeave={() => setTarget((current) => (current === index ? null : current))}
-                  onDrop={(event) => {
-                    if (dragging === null) return
-                    event.preventDefault()
-                    event.stopPropagation()
-                    if (dragging !== index) onMove(dragging, index)
-                    endDrag()
-                  }}
-                  onDragEnd={endDrag}
-                >
-                  <img src={images[picture.image]} alt={fillTemplate(texts.picture, { n })} draggable={false} />
-                  <CardMenu
-                    label={fillTemplate(texts.menu.more, { n })}
-                    deleteLabel={texts.menu.delete}
-                    confirmDeleteLabel={texts.menu.confirmDelete}
-                    onDelete={() => onDelete(picture.id)}
-                  />
+          {mood.map((picture, index) => (
+            <Fragment key={picture.id}>
+              <MoodTile
+                id={picture.id}
+                index={index}
+                src={images[picture.image]}
+                mark={index === dragging ? 'dragging' : index === target && dragging !== null ? 'target' : null}
+                actions={actions}
+              />
+              {index === marker && (
+                <div className="card-board-note">
+                  <span>{texts.boardNote}</span>
                 </div>
-                {index === marker && (
-                  <div className="card-board-note">
-                    <span>{texts.boardNote}</span>
-                  </div>
-                )}
-              </Fragment>
-            )
-          })}
+              )}
+            </Fragment>
+          ))}
           <button type="button" className="card-add mood-add" onClick={() => input.current?.click()}>
             <LineIcon size={26} width={2}>
               <path d="M12 5v14" />
@@ -187,3 +186,52 @@ export function PictureGrid({ mood, images, onAdd, onMove, onDelete }: PictureGr
     </div>
   )
 }
+
+type TileActions = {
+  view: (id: string) => void
+  dragStart: (event: DragEvent, index: number) => void
+  dragOver: (event: DragEvent, index: number) => boolean
+  dragLeave: (index: number) => void
+  drop: (event: DragEvent, index: number) => void
+  dragEnd: () => void
+  remove: (id: string) => void
+}
+
+type MoodTileProps = { id: string; index: number; src: string | undefined; mark: 'dragging' | 'target' | null; actions: TileActions }
+
+// One picture of the grid, redrawn only when its place, picture or mark changes.
+const MoodTile = memo(function MoodTile({ id, index, src, mark, actions }: MoodTileProps) {
+  const texts = uiStrings.ui.mood
+  const n = index + 1
+  const classes = ['mood-tile']
+  if (mark === 'dragging') classes.push('is-dragging')
+  if (mark === 'target') classes.push('is-drop-target')
+  return (
+    <div
+      className={classes.join(' ')}
+      role="button"
+      tabIndex={0}
+      aria-label={fillTemplate(texts.view, { n })}
+      draggable
+      onClick={() => actions.view(id)}
+      onKeyDown={(event) => {
+        if (event.target !== event.currentTarget || (event.key !== 'Enter' && event.key !== ' ')) return
+        event.preventDefault()
+        actions.view(id)
+      }}
+      onDragStart={(event) => actions.dragStart(event, index)}
+      onDragOver={(event) => actions.dragOver(event, index)}
+      onDragLeave={() => actions.dragLeave(index)}
+      onDrop={(event) => actions.drop(event, index)}
+      onDragEnd={() => actions.dragEnd()}
+    >
+      <img src={src} alt={fillTemplate(texts.picture, { n })} draggable={false} />
+      <CardMenu
+        label={fillTemplate(texts.menu.more, { n })}
+        deleteLabel={texts.menu.delete}
+        confirmDeleteLabel={texts.menu.confirmDelete}
+        onDelete={() => actions.remove(id)}
+      />
+    </div>
+  )
+})
