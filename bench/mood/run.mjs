@@ -1,0 +1,202 @@
+// The mood board in the real window:
+// - adding 20 photos of 4000 × 3000 at once by a drop on the board, until
+//   all 20 tiles show, against importing the same files one after another
+//   through the picture import (goal: at most 1.2 times);
+// - a board of 200 pictures scrolled and reordered by drag: the work of each
+//   frame, from the change to the end of the page's layout of it, median
+//   against 16 ms, with the frame intervals the engine gave.
+//   node bench/mood/run.mjs [RUNS]
+// Needs build/velloquine-e2e and build/velloquine-invoke (bash tools/build.sh).
+// It reports; it never fails on a time.
+import { randomUUID } from 'node:crypto'
+import { join } from 'node:path'
+
+import { makeHome, startProgram } from '../../e2e/harness.mjs'
+import { rgbPng } from '../../e2e/png.mjs'
+
+const runs = Number(process.argv[2] ?? 3)
+
+// A photo-sized picture: soft gradients in a colour of its own, with a grain
+// that keeps the encoder working as on a photo.
+function photo(index, width = 4000, height = 3000) {
+  const rows = Buffer.alloc((width * 3 + 1) * height)
+  const [r, g, b] = [(index * 53) % 200, (index * 97) % 200, (index * 31) % 200]
+  for (let y = 0; y < height; y++) {
+    const row = y * (width * 3 + 1)
+    for (let x = 0; x < width; x++) {
+      const grain = (x * 7 + y * 13) % 23
+      const at = row + 1 + x * 3
+      rows[at] = r + ((x * 55) / width + grain) | 0
+      rows[at + 1] = g + ((y * 55) / height + grain) | 0
+      rows[at + 2] = b + grain
+    }
+  }
+  return rgbPng(width, height, rows)
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b)
+  const middle = sorted.length >> 1
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2
+}
+const ms = (value) => `${value.toFixed(1)} ms`
+
+const home = makeHome({ compositing: true })
+const app = await startProgram(home)
+try {
+  // A notebook on its mood board.
+  await app.invoke('plugin:test|answer_next_dialog', { path: join(home.home, 'Documents', 'Bench.velloquine') })
+  await app.run(`document.querySelector('.start-create').click()`)
+  await app.run(`const until = async (test) => { while (!test()) await new Promise((done) => setTimeout(done, 50)) }
+    await until(() => document.querySelector('.fresh-intro .button-primary'))
+    document.querySelector('.fresh-intro .button-primary').click()
+    await until(() => document.querySelector('.ostrel-actions .button-link'))
+    document.querySelector('.ostrel-actions .button-link').click()
+    await until(() => document.querySelector('.inside-tab.is-tab-4'))
+    document.querySelector('.inside-tab.is-tab-4').click()
+    await until(() => document.querySelector('.mood-board'))`)
+
+  // The photos go to the page once and stay there as files.
+  const photos = Array.from({ length: 20 }, (_, index) => photo(index))
+  await app.run('window.__photos = []')
+  for (const [index, bytes] of photos.entries()) {
+    await app.run(
+      `window.__photos.push(new File([Uint8Array.from(atob(args[0]), (c) => c.charCodeAt(0))], args[1], { type: 'image/png' }))`,
+      bytes.toString('base64'),
+      `photo-${index}.png`,
+    )
+  }
+  const megabytes = photos.reduce((sum, bytes) => sum + bytes.length, 0) / 1e6
+
+  const oneByOne = []
+  const atOnce = []
+  for (let run = 0; run < runs; run++) {
+    oneByOne.push(
+      await app.run(`const { importImages } = window.__velloquineTest.pictures
+        const start = performance.now()
+        for (const file of window.__photos) if ((await importImages([file])).length !== 1) throw new Error('a photo failed')
+        return performance.now() - start`),
+    )
+    atOnce.push(
+      await app.run(`const board = document.querySelector('.mood-board')
+        const before = document.querySelectorAll('.mood-tile').length
+        const transfer = new DataTransfer()
+        for (const file of window.__photos) transfer.items.add(file)
+        const fire = (type) => board.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer }))
+        const start = performance.now()
+        fire('dragenter')
+        fire('dragover')
+        fire('drop')
+        await new Promise((done) => {
+          const look = () => (document.querySelectorAll('.mood-tile').length === before + 20 ? done() : requestAnimationFrame(look))
+          look()
+        })
+        return performance.now() - start`),
+    )
+    // The next run starts from an empty board.
+    await app.run(`const t = window.__velloquineTest; t.setBook({ ...t.book, mood: [], images: {} })`)
+  }
+  const serial = median(oneByOne)
+  const together = median(atOnce)
+
+  // 200 small pictures on the board.
+  const now = new Date().toISOString()
+  const thumb = (index) => `data:image/png;base64,${photo(index, 400, 300).toString('base64')}`
+  const images = {}
+  const mood = Array.from({ length: 200 }, (_, index) => {
+    const image = randomUUID()
+    images[image] = thumb(index % 20)
+    return { id: randomUUID(), createdAt: now, updatedAt: now, image, caption: '', position: index }
+  })
+  await app.run(`const t = window.__velloquineTest; t.setBook({ ...t.book, mood: args[0], images: args[1] })`, mood, images)
+  await app.run(`while (document.querySelectorAll('.mood-tile').length !== 200) await new Promise((done) => requestAnimationFrame(done))
+    await Promise.all([...document.querySelectorAll('.mood-tile img')].map((img) => img.decode().catch(() => {})))`)
+
+  // Each step runs at the start of a frame; its work ends with the task
+  // after it (React's render of a state change is queued before it), in
+  // which the page's layout of the change is asked for.
+  const frames = (step, count) =>
+    app.run(
+      `const step = ${step}
+       const work = {}
+       const gaps = []
+       let last = null
+       for (let i = 0; i < args[0]; i++) {
+         await new Promise((done) =>
+           requestAnimationFrame((stamp) => {
+             if (last !== null) gaps.push(stamp - last)
+             last = stamp
+             const start = performance.now()
+             const kind = step(i) ?? 'all'
+             const channel = new MessageChannel()
+             channel.port1.onmessage = () => {
+               document.querySelector('.mood-grid').getBoundingClientRect()
+               ;(work[kind] ??= []).push(performance.now() - start)
+               done()
+             }
+             channel.port2.postMessage(null)
+           }),
+         )
+       }
+       return { work, gaps }`,
+      count,
+    )
+
+  const scrolling = await frames(
+    `(i) => {
+       const scroller = document.querySelector('.mood-board .card-grid-scroll')
+       const down = Math.floor(i / 60) % 2 === 0
+       scroller.scrollTop += down ? 60 : -60
+     }`,
+    240,
+  )
+
+  // A drag from one tile over the next ones, a tile a frame, dropped after
+  // twelve; then again from elsewhere.
+  const dragging = await frames(
+    `(i) => {
+       const tiles = document.querySelectorAll('.mood-grid .mood-tile')
+       const cycle = Math.floor(i / 14)
+       const at = i % 14
+       const from = (cycle * 17) % 180
+       window.__drag ??= {}
+       const fire = (element, type) =>
+         element.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: window.__drag.transfer }))
+       if (at === 0) {
+         window.__drag.transfer = new DataTransfer()
+         window.__drag.source = tiles[from]
+         fire(tiles[from], 'dragstart')
+         return "the drag's start"
+       }
+       if (at <= 12) {
+         fire(tiles[from + at], 'dragenter')
+         fire(tiles[from + at], 'dragover')
+         return 'passing over a tile'
+       }
+       fire(tiles[from + 12], 'drop')
+       fire(window.__drag.source, 'dragend')
+       return 'the drop'
+     }`,
+    14 * 12,
+  )
+  const moved = await app.run('return window.__velloquineTest.book.mood.slice(0, 3).map((one) => one.position).join()')
+  if (moved !== '0,1,2') throw new Error(`the reordered list is numbered ${moved}`)
+
+  console.log(
+    `adding 20 photos of 4000 × 3000 (${megabytes.toFixed(0)} MB of PNG), median of ${runs}: at once by a drop until the 20 tiles show ${ms(together)}; one by one through importImages ${ms(serial)}; ratio ${(together / serial).toFixed(2)}x (goal: at most 1.2x)`,
+  )
+  for (const [name, result] of [
+    ['scrolling 200 pictures', scrolling],
+    ['reordering 200 pictures by drag', dragging],
+  ]) {
+    const all = Object.values(result.work).flat()
+    const kinds = Object.entries(result.work).map(([kind, work]) => `${kind} ${ms(median(work))} (${work.length})`)
+    console.log(
+      `${name}: median work per frame ${ms(median(all))} over ${all.length} frames (goal: at most 16 ms), the slowest ${ms(Math.max(...all))}${kinds.length > 1 ? `; by step: ${kinds.join(', ')}` : ''}; median frame interval ${ms(median(result.gaps))}`,
+    )
+  }
+} finally {
+  await app.close()
+  home.remove()
+}
+process.exit(0)
