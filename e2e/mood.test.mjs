@@ -410,5 +410,46 @@ describe('the mood board in the real window', () => {
     await until('Oxblood', () => app.run('return document.documentElement.getAttribute("data-notebook") === "oxblood"'))
     await until('the Oxblood frames', async () => (await look()).tile[1] === 'rgb(236, 226, 207)')
     await keepScreen(app, 'mood-oxblood')
+
+    // Under a drag: files over the board, then a tile over another.
+    const marks = await app.run(`${filesInPage}
+      const frame = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))
+      const board = document.querySelector('.mood-board')
+      const fire = (element, type, data) =>
+        element.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: data }))
+      fire(board, 'dragenter', transfer)
+      fire(board, 'dragover', transfer)
+      while (!document.querySelector('.mood-drop-overlay')) await frame()
+      const css = (element, ...keys) => { const style = getComputedStyle(element); return keys.map((key) => style[key]) }
+      return {
+        outline: css(board, 'outlineStyle', 'outlineWidth', 'outlineColor', 'outlineOffset'),
+        overlay: css(document.querySelector('.mood-drop-overlay'), 'backgroundColor', 'fontSize', 'fontWeight', 'color'),
+      }`, asArgs([['one.png', 'image/png', readFileSync(file(0))]]))
+    assert.deepEqual(marks, {
+      outline: ['dashed', '3px', 'rgb(110, 26, 32)', '4px'],
+      // --paper at 75 %, as the engine writes a mixed colour.
+      overlay: ['color(srgb 0.894118 0.835294 0.729412 / 0.75)', '24px', '700', 'rgb(110, 26, 32)'],
+    })
+    await keepScreen(app, 'mood-oxblood-files-over')
+    await app.run(`const board = document.querySelector('.mood-board')
+      board.dispatchEvent(new DragEvent('dragleave', { bubbles: true, relatedTarget: document.body, dataTransfer: new DataTransfer() }))
+      while (document.querySelector('.mood-drop-overlay')) await new Promise((done) => requestAnimationFrame(done))
+      const tiles = document.querySelectorAll('.mood-grid .mood-tile')
+      window.__held = new DataTransfer()
+      const fire = (element, type) => element.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: window.__held }))
+      fire(tiles[0], 'dragstart')
+      await new Promise((done) => requestAnimationFrame(done))
+      fire(tiles[2], 'dragenter')
+      fire(tiles[2], 'dragover')
+      while (!tiles[2].classList.contains('is-drop-target')) await new Promise((done) => requestAnimationFrame(done))`)
+    assert.deepEqual(
+      await app.run(`const bar = getComputedStyle(document.querySelector('.mood-tile.is-drop-target'), '::before')
+        const tile = document.querySelector('.mood-tile.is-dragging')
+        return [bar.width, bar.left, bar.backgroundColor, getComputedStyle(tile).opacity]`),
+      ['3px', '-9px', 'rgb(110, 26, 32)', '0.4'],
+    )
+    await keepScreen(app, 'mood-oxblood-reorder')
+    await app.run(`document.querySelector('.mood-tile.is-dragging').dispatchEvent(new DragEvent('dragend', { bubbles: true, dataTransfer: window.__held }))`)
+    await until('the marks to go', () => app.run('return !document.querySelector(".mood-tile.is-dragging, .mood-tile.is-drop-target")'))
   })
 })
