@@ -201,8 +201,12 @@ describe('moves within one save', () => {
     ['a save without a large removal', [['a', 500, 100], ['b', 100, 0]], []],
   ])('%s', (_, sides, moved) => {
     const save = sides.map(([path, added, removed]) => edit(when, path, added, removed))
-    const found = findRearrangements(save)
-    expect(save.flatMap((e, i) => (found.has(e) ? [i] : []))).toEqual(moved)
+    // The same save again with twenty small additions that pair with nothing.
+    const larger = [...save, ...Array.from({ length: 20 }, (_, i) => edit(when, `cast/c${i}/name`, 3 + i, 0))]
+    for (const entries of [save, larger]) {
+      const found = findRearrangements(entries)
+      expect(entries.flatMap((e, i) => (found.has(e) ? [i] : []))).toEqual(moved)
+    }
   })
 
   // The pairing read literally: every removal, largest first, looks through
@@ -214,7 +218,7 @@ describe('moves within one save', () => {
     for (const s of starters) {
       const r = save[s].removed
       const p = save.findIndex(
-        (e, i) => !marked[i] && i !== s && e.path !== save[s].path && e.added > 0 && Math.abs(e.added - r) <= 0.05 * r,
+        (e, i) => !marked[i] && i !== s && e.path !== save[s].path && e.added > 0 && Math.abs(e.added - r) * 20 <= r,
       )
       if (p >= 0) marked[p] = marked[s] = true
     }
@@ -228,7 +232,7 @@ describe('moves within one save', () => {
       return seed % n
     }
     for (let round = 0; round < 300; round++) {
-      const size = 1 + next(40)
+      const size = 1 + next(60)
       const save = Array.from({ length: size }, () => {
         const added = next(3) === 0 ? 0 : 180 + next(80)
         const removed = next(2) === 0 ? 0 : 180 + next(80)

@@ -125,29 +125,51 @@ const sectionOrder: readonly SectionKey[] = [
   'worldNotes',
   'notes',
 ]
-const sectionRank = new Map<string, number>(sectionOrder.map((key, rank) => [texts.sections[key], rank]))
+// A section is its position in that order; a set of sections is a number
+// with one bit per position, which keeps a day's sections in order.
+const sectionTexts: readonly string[] = sectionOrder.map((key) => texts.sections[key])
+const rankOf = (key: SectionKey) => sectionOrder.indexOf(key)
+const noSection = -1
+const notesRank = rankOf('notes')
+const picturesRank = rankOf('pictures')
 
-const noteSections: Readonly<Record<string, SectionKey>> = {
-  synopsis: 'synopsis',
-  outline: 'outline',
-  open_questions: 'questions',
-  thoughts: 'thoughts',
-  entry: 'thoughts',
-  character: 'castNotes',
-  characters: 'castNotes',
-  place: 'worldNotes',
-  setting: 'worldNotes',
-}
+// Note kind → section.
+const noteRanks = new Map<string, number>(
+  (
+    [
+      ['synopsis', 'synopsis'],
+      ['outline', 'outline'],
+      ['open_questions', 'questions'],
+      ['thoughts', 'thoughts'],
+      ['entry', 'thoughts'],
+      ['character', 'castNotes'],
+      ['characters', 'castNotes'],
+      ['place', 'worldNotes'],
+      ['setting', 'worldNotes'],
+    ] as const
+  ).map(([kind, key]) => [kind, rankOf(key)]),
+)
 
-const topSections: Readonly<Record<string, SectionKey>> = {
-  story: 'story',
-  cast: 'cast',
-  world: 'world',
-  mood: 'mood',
-  playlist: 'mood',
-  ostrel: 'ostrel',
-  workingTitle: 'title',
-  author: 'title',
+// First path segment → section.
+const topRanks = new Map<string, number>(
+  (
+    [
+      ['story', 'story'],
+      ['cast', 'cast'],
+      ['world', 'world'],
+      ['mood', 'mood'],
+      ['playlist', 'mood'],
+      ['ostrel', 'ostrel'],
+      ['workingTitle', 'title'],
+      ['author', 'title'],
+    ] as const
+  ).map(([segment, key]) => [segment, rankOf(key)]),
+)
+
+function labelsOf(sections: number): string[] {
+  const labels: string[] = []
+  for (let rank = 0; rank < sectionTexts.length; rank++) if (sections & (1 << rank)) labels.push(sectionTexts[rank])
+  return labels
 }
 
 const noNoteKinds: NoteKinds = new Map()
@@ -195,17 +217,21 @@ export function countsAsWriting(entry: WorkRecordEntry): boolean {
   return !(last === 'title' && firstSegment(path) === 'notes')
 }
 
-export function sectionLabel(entry: WorkRecordEntry, noteKinds: NoteKinds = noNoteKinds): string | null {
-  if (isPictureKind(textOf(entry.kind))) return texts.sections.pictures
+function sectionOf(entry: WorkRecordEntry, noteKinds: NoteKinds): number {
+  if (isPictureKind(textOf(entry.kind))) return picturesRank
   const path = textOf(entry.path)
   const first = firstSegment(path)
   if (first === 'notes') {
     const id = secondSegment(path)
     const kind = id === null ? undefined : noteKinds.get(id)
-    const key = kind !== undefined && Object.hasOwn(noteSections, kind) ? noteSections[kind] : 'notes'
-    return texts.sections[key]
+    return (kind === undefined ? undefined : noteRanks.get(kind)) ?? notesRank
   }
-  return Object.hasOwn(topSections, first) ? texts.sections[topSections[first]] : null
+  return topRanks.get(first) ?? noSection
+}
+
+export function sectionLabel(entry: WorkRecordEntry, noteKinds: NoteKinds = noNoteKinds): string | null {
+  const rank = sectionOf(entry, noteKinds)
+  return rank === noSection ? null : sectionTexts[rank]
 }
 
 // The entries of one save that are the two sides of a move: a large removal
@@ -213,8 +239,7 @@ export function sectionLabel(entry: WorkRecordEntry, noteKinds: NoteKinds = noNo
 // a mark per entry, or null when nothing can pair.
 //
 // Each removal, largest first, takes the earliest unmarked addition within
-// the tolerance. The additions are kept sorted by size under a tree of their
-// earliest unmarked position, so a save of any size pairs in n log n.
+// the tolerance (|added − removed| ≤ removed / 20, in whole numbers).
 function moveMarks(group: readonly WorkRecordEntry[]): Uint8Array | null {
   const n = group.length
   const added = new Float64Array(n)
@@ -229,6 +254,22 @@ function moveMarks(group: readonly WorkRecordEntry[]): Uint8Array | null {
   }
   if (starters.length === 0 || candidates.length === 0) return null
   starters.sort((a, b) => removed[b] - removed[a] || a - b)
+  const paths = group.map((entry) => textOf(entry.path))
+  const marks = new Uint8Array(n)
+  const fits = (candidate: number, starter: number) =>
+    candidate !== starter &&
+    paths[candidate] !== paths[starter] &&
+    Math.abs(added[candidate] - removed[starter]) * 20 <= removed[starter]
+  if (candidates.length <= 16) {
+    // A save of a few entries: look through them in record order.
+    for (const starter of starters) {
+      const partner = candidates.find((candidate) => !marks[candidate] && fits(candidate, starter))
+      if (partner !== undefined) marks[partner] = marks[starter] = 1
+    }
+    return marks
+  }
+  // A larger save: the additions sorted by size, under a tree of their
+  // earliest unmarked position, so that it pairs in n log n.
   candidates.sort((a, b) => added[a] - added[b] || a - b)
 
   const m = candidates.length
@@ -270,11 +311,8 @@ function moveMarks(group: readonly WorkRecordEntry[]): Uint8Array | null {
     return lo
   }
 
-  const paths = group.map((entry) => textOf(entry.path))
-  const marks = new Uint8Array(n)
   for (const starter of starters) {
     const amount = removed[starter]
-    // |added − removed| ≤ removed / 20, in whole numbers.
     const from = firstWhere((a) => 20 * a >= 19 * amount)
     const to = firstWhere((a) => 20 * a > 21 * amount)
     const passed: number[] = []
@@ -282,7 +320,7 @@ function moveMarks(group: readonly WorkRecordEntry[]): Uint8Array | null {
     while (from < to) {
       const found = earliestIn(from, to)
       if (found < 0) break
-      if (found !== starter && paths[found] !== paths[starter]) {
+      if (fits(found, starter)) {
         partner = found
         break
       }
@@ -321,14 +359,18 @@ function parseTime(at: unknown): number {
   if (typeof at !== 'string') return Number.NaN
   const match = isoTime.exec(at)
   if (!match) return Number.NaN
-  const [year, month, day, hour, minute] = [1, 2, 3, 4, 5].map((i) => Number(match[i]))
+  const year = Number(match[1])
+  const month = Number(match[2])
+  const day = Number(match[3])
+  const hour = Number(match[4])
+  const minute = Number(match[5])
   const second = match[6] === undefined ? 0 : Number(match[6])
   const milli = match[7] === undefined ? 0 : Number(match[7].slice(0, 3).padEnd(3, '0'))
   if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return Number.NaN
   if (hour > 23 || minute > 59 || second > 59) return Number.NaN
-  const when = new Date(0)
   if (match[8] === undefined && match[9] === undefined) {
     // No offset: a local time.
+    const when = new Date(0)
     when.setFullYear(year, month - 1, day)
     when.setHours(hour, minute, second, milli)
     return when.getTime()
@@ -340,9 +382,18 @@ function parseTime(at: unknown): number {
     if (offsetHours > 23 || offsetMinutes > 59) return Number.NaN
     offset = (match[9] === '-' ? -1 : 1) * (offsetHours * 60 + offsetMinutes) * 60_000
   }
-  when.setUTCFullYear(year, month - 1, day)
-  when.setUTCHours(hour, minute, second, milli)
-  return when.getTime() - offset
+  return daysSince1970(year, month, day) * 86_400_000 + ((hour * 60 + minute) * 60 + second) * 1000 + milli - offset
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar (month 1
+// to 12), counted in whole 400-year eras of 146,097 days.
+function daysSince1970(year: number, month: number, day: number): number {
+  const y = month <= 2 ? year - 1 : year
+  const era = Math.floor(y / 400)
+  const yearOfEra = y - era * 400
+  const dayOfYear = Math.floor((153 * (month + (month > 2 ? -3 : 9)) + 2) / 5) + day - 1
+  const dayOfEra = yearOfEra * 365 + Math.floor(yearOfEra / 4) - Math.floor(yearOfEra / 100) + dayOfYear
+  return era * 146_097 + dayOfEra - 719_468
 }
 
 function localMidnight(year: number, month: number, day: number): Date {
@@ -393,15 +444,18 @@ export function words(characters: number): string {
   return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ',')
 }
 
-// One save: every work entry sharing one at text.
+// One save: every work entry sharing one at text. Its entries are a chain
+// through the record from first to last; large tells whether one of them
+// removes enough to be one side of a move.
 type Save = {
-  at: string
   when: number
-  entries: WorkRecordEntry[]
+  first: number
+  last: number
+  large: boolean
   added: number
   removed: number
   pasted: number
-  where: Set<string>
+  where: number
 }
 
 type MilestoneKey = Exclude<keyof typeof texts.milestone, 'began'>
@@ -412,9 +466,11 @@ function noteKindOf(path: string, noteKinds: NoteKinds): string | undefined {
   return id === null ? undefined : noteKinds.get(id)
 }
 
+// Exactly three segments: top, any id, name.
 function isNameOf(path: string, top: string): boolean {
-  const parts = path.split('/')
-  return parts.length === 3 && parts[0] === top && parts[2] === 'name'
+  if (!path.startsWith(top) || path.charCodeAt(top.length) !== 0x2f) return false
+  const slash = path.indexOf('/', top.length + 1)
+  return slash > 0 && path.slice(slash) === '/name'
 }
 
 // The milestones after "Record began", in their order, each with the test
@@ -440,7 +496,7 @@ type DayTally = Omit<WorkDay, 'day' | 'first' | 'last' | 'where' | 'level'> & {
   key: string
   first: number
   last: number
-  where: Set<string>
+  where: number
 }
 
 function levelsOf(days: readonly DayTally[]): (1 | 2 | 3 | 4)[] {
@@ -460,42 +516,61 @@ function groupRecordId(head: unknown): string | null {
 export function summarize(record: BookWorkRecord, noteKinds: NoteKinds = noNoteKinds): WorkSummary {
   const entries: readonly WorkRecordEntry[] = Array.isArray(record?.entries) ? record.entries : []
 
-  // 1–3: valid entries, the begin entry, the pastes time and the saves in
-  // order of first appearance, with the milestones found on the way.
-  const timeOfText = new Map<string, number>()
-  const timeOf = (at: unknown): number => {
-    if (typeof at !== 'string') return Number.NaN
-    let time = timeOfText.get(at)
-    if (time === undefined) {
-      time = parseTime(at)
-      timeOfText.set(at, time)
-    }
-    return time
-  }
+  // 1–6: valid entries, the begin entry, the pastes time and the saves in
+  // order of first appearance with their amounts, sections and pastes, and
+  // the milestones found on the way.
   let begin: { when: number; reason: unknown } | null = null
   let pastesSince: number | null = null
   const savesByAt = new Map<string, Save>()
   const saves: Save[] = []
-  const pastes: { at: string; characters: number }[] = []
+  const nextInSave = new Int32Array(entries.length)
+  const pastesElsewhere: { at: string; characters: number }[] = []
   const reached = new Map<MilestoneKey, number>()
-  for (const entry of entries) {
+  const pending = [...milestoneTests]
+  // The records of one save stand together: most entries share the at
+  // text, and so the time and save, of the one before.
+  let previousAt: string | null = null
+  let lastWhen = Number.NaN
+  let lastSave: Save | undefined
+  for (let i = 0; i < entries.length; i++) {
+    const entry = entries[i]
     if (entry === null || typeof entry !== 'object') continue
-    const when = timeOf(entry.at)
-    if (Number.isNaN(when)) continue
     const at = entry.at
+    if (at !== previousAt) {
+      lastWhen = parseTime(at)
+      previousAt = typeof at === 'string' ? at : null
+      lastSave = undefined
+    }
+    const when = lastWhen
+    if (Number.isNaN(when)) continue
     const kind = textOf(entry.kind)
     if (isWorkKind(kind)) {
-      let save = savesByAt.get(at)
-      if (!save) {
-        save = { at, when, entries: [], added: 0, removed: 0, pasted: 0, where: new Set() }
+      let save = lastSave ?? savesByAt.get(at)
+      if (save) {
+        nextInSave[save.last] = i
+        save.last = i
+      } else {
+        save = { when, first: i, last: i, large: false, added: 0, removed: 0, pasted: 0, where: 0 }
         savesByAt.set(at, save)
         saves.push(save)
       }
-      save.entries.push(entry)
-      if (kind === 'edit' && countOf(entry.added) > 0 && reached.size < milestoneTests.length) {
+      lastSave = save
+      const added = countOf(entry.added)
+      const removed = countOf(entry.removed)
+      if (removed >= rearrangementFloor) save.large = true
+      if (isPictureKind(kind) || countsAsWriting(entry)) {
+        save.added += Math.max(0, added)
+        save.removed += Math.max(0, removed)
+        const rank = sectionOf(entry, noteKinds)
+        if (rank !== noSection) save.where |= 1 << rank
+      }
+      if (kind === 'edit' && added > 0 && pending.length > 0) {
         const path = textOf(entry.path)
-        for (const [key, test] of milestoneTests) {
-          if (!reached.has(key) && test(path, noteKinds)) reached.set(key, when)
+        for (let m = 0; m < pending.length; m++) {
+          const [key, test] = pending[m]
+          if (!test(path, noteKinds)) continue
+          reached.set(key, when)
+          pending.splice(m--, 1)
         }
       }
     } else if (kind === 'begin') {
@@ -503,28 +578,31 @@ export function summarize(record: BookWorkRecord, noteKinds: NoteKinds = noNoteK
     } else if (kind === 'pastes') {
       pastesSince ??= when
     } else if (kind === 'paste') {
-      pastes.push({ at, characters: countOf(entry.characters) })
+      const characters = Math.max(0, countOf(entry.characters))
+      if (lastSave) lastSave.pasted += characters
+      else pastesElsewhere.push({ at, characters })
     }
   }
-
-  // 4–5: moves and amounts of each save.
-  for (const save of saves) {
-    const marks = moveMarks(save.entries)
-    save.entries.forEach((entry, i) => {
-      if (!countsAsWriting(entry) && !isPictureKind(textOf(entry.kind))) return
-      if (!marks?.[i]) {
-        save.added += Math.max(0, countOf(entry.added))
-        save.removed += Math.max(0, countOf(entry.removed))
-      }
-      const label = sectionLabel(entry, noteKinds)
-      if (label !== null) save.where.add(label)
-    })
-  }
-
-  // 6: pastes reported by a save.
-  for (const paste of pastes) {
+  // A paste whose at comes before its save's work entries, or has none.
+  for (const paste of pastesElsewhere) {
     const save = savesByAt.get(paste.at)
-    if (save) save.pasted += Math.max(0, paste.characters)
+    if (save) save.pasted += paste.characters
+  }
+  // Moves add nothing: take back what their sides added and removed.
+  for (const save of saves) {
+    if (!save.large) continue
+    const group: WorkRecordEntry[] = []
+    for (let i = save.first; ; i = nextInSave[i]) {
+      group.push(entries[i])
+      if (i === save.last) break
+    }
+    const marks = moveMarks(group)
+    if (!marks) continue
+    group.forEach((entry, i) => {
+      if (!marks[i] || !(isPictureKind(textOf(entry.kind)) || countsAsWriting(entry))) return
+      save.added -= Math.max(0, countOf(entry.added))
+      save.removed -= Math.max(0, countOf(entry.removed))
+    })
   }
 
   // 7: time order (the sort is stable, so equal times keep theirs).
@@ -564,7 +642,7 @@ export function summarize(record: BookWorkRecord, noteKinds: NoteKinds = noNoteK
         atOnce: 0,
         typed: 0,
         counted,
-        where: new Set(),
+        where: 0,
       }
       days.set(key, day)
     }
@@ -582,7 +660,7 @@ export function summarize(record: BookWorkRecord, noteKinds: NoteKinds = noNoteK
       if (save.added >= atOnceThreshold) day.atOnce += save.added
       else day.typed += save.added
     }
-    for (const label of save.where) day.where.add(label)
+    day.where |= save.where
   }
 
   // 10–11: the calendar's days, their sections in table order, their levels.
@@ -602,7 +680,7 @@ export function summarize(record: BookWorkRecord, noteKinds: NoteKinds = noNoteK
       atOnce: tally.atOnce,
       typed: tally.typed,
       counted: tally.counted,
-      where: [...tally.where].sort((a, b) => (sectionRank.get(a) ?? 0) - (sectionRank.get(b) ?? 0)),
+      where: labelsOf(tally.where),
       level: levels[i],
     }
   })
