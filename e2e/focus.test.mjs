@@ -57,8 +57,13 @@ const card = (app) =>
       scrolls: body ? body.scrollHeight > body.clientHeight : null,
     }`)
 
-// Waits until the card's height has stayed put for a few polls.
-async function settledCard(app, test = () => true) {
+// Fitted to its content: the body's bottom padding and the little air
+// under its last part (to the pixel the height was rounded up by).
+const fittedBody = (now) => now.under !== null && now.under >= 22 && now.under <= 23 && !now.scrolls
+
+// Waits until the card is as `test` wants it and its height has stayed put
+// for a few polls.
+async function settledCard(app, test) {
   let last = null
   let same = 0
   return until(
@@ -77,7 +82,7 @@ async function enterCard(app) {
   await shown(app, '.topbar-actions .topbar-button[aria-label="Focus"]')
   await app.click('.topbar-actions .topbar-button[aria-label="Focus"]')
   await onScreen(app, 'focus')
-  return settledCard(app, (now) => now.width === 380)
+  return settledCard(app, (now) => now.width === 380 && fittedBody(now))
 }
 
 describe('the focus card in the real window', () => {
@@ -169,9 +174,8 @@ describe('the focus card in the real window', () => {
     assert.deepEqual((await win(app, 'inner_size')).width, 380)
     assert.ok(await keptAbove(), 'kept on top')
     assert.equal(await win(app, 'is_always_on_top'), true)
-    // Fitted to its content: the body's padding and the little air under its
-    // last part, no scrolling, and the window inside the work area.
-    assert.deepEqual([fitted.under, fitted.scrolls], [22, false])
+    // Fitted to its content (which enterCard waited for), shorter than on
+    // entry, and the window inside the work area.
     assert.ok(fitted.height < 760, `${fitted.height} high`)
     const outer = await win(app, 'outer_size')
     const at = await win(app, 'outer_position')
@@ -192,12 +196,11 @@ describe('the focus card in the real window', () => {
 
     // Collapsed: the top part with the slim clock, and 20 more.
     await app.click('.focus-window-tool[aria-label="Show less"]')
-    const collapsed = await settledCard(app, (now) => now.under === null)
-    assert.equal(collapsed.height, Math.ceil(collapsed.top + 20))
+    await settledCard(app, (now) => now.under === null && now.height === Math.ceil(now.top + 20))
     assert.equal(await app.run(`return !!document.querySelector('.focus-window-top .focus-window-slim-clock .focus-clock.is-slim')`), true)
     await app.click('.focus-window-tool[aria-label="Show everything"]')
-    const again = await settledCard(app, (now) => now.under !== null)
-    assert.deepEqual([again.height, again.under], [fitted.height, 22])
+    const again = await settledCard(app, fittedBody)
+    assert.equal(again.height, fitted.height)
 
     // The pin lets the card go under other windows, and back on top.
     await app.click('.focus-window-tool[aria-label="Keep on top of other windows"]')
@@ -315,7 +318,7 @@ describe('the focus card in the real window', () => {
       )
       await keepScreen(app, `focus-expanded-${style}`)
       await app.click('.focus-window-tool[aria-label="Show less"]')
-      await settledCard(app, (now) => now.under === null)
+      await settledCard(app, (now) => now.under === null && now.height === Math.ceil(now.top + 20))
       await keepScreen(app, `focus-collapsed-${style}`)
       await app.click('.focus-window-tool[aria-label="Back to the full Notebook"]')
       await onScreen(app, 'mood')
