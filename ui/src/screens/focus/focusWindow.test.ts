@@ -235,6 +235,14 @@ describe('fitFocusWindow', () => {
     expect(fake.state.position).toEqual({ x: 900, y: 250 })
   })
 
+  it('leaves the card where it is without a monitor', async () => {
+    const fake = await enteredCard({ monitor: null })
+    fake.state.position = { x: 900, y: 900 }
+    await fitFocusWindow(700)
+    expect(fake.state.position).toEqual({ x: 900, y: 900 })
+    expect(fake.calls).not.toContain('outerSize')
+  })
+
   it('lets leaving wait for the fit under way, and fits nothing once the card is being left', async () => {
     const fake = await enteredCard()
     const setSize = fake.ops.setSize
