@@ -363,12 +363,22 @@ describe('the mood board in the real window', () => {
     )
     assert.ok(failure !== '')
     rmSync(opened, { force: true })
+    // The page's own way goes through to the engine, which this program
+    // never lets open a window: the page stays as it was, without a notice.
     await app.run(`window.__opened = []
-      window.open = (...args) => (window.__opened.push(args), null)`)
+      const open = window.open
+      window.open = (...args) => {
+        const opened = open.apply(window, args)
+        window.__opened.push([...args, opened === null])
+        return opened
+      }`)
+    const page = await app.run('return location.href')
     await app.click('.mood-mix-open')
     await until('the page asked', () => app.run('return window.__opened.length === 1'))
-    assert.deepEqual(await app.run('return window.__opened'), [['https://x.example/salt-road', '_blank', 'noopener']])
-    assert.equal(await app.run('return document.querySelector(".notice")'), null)
+    assert.deepEqual(await app.run('return window.__opened'), [['https://x.example/salt-road', '_blank', 'noopener', true]])
+    await sleep(500)
+    assert.deepEqual(await app.run('return [location.href, window.__velloquineTest.screen, document.querySelector(".notice")]'), [page, 'mood', null])
+    assert.ok(!existsSync(opened))
   })
 
   it('lays out eight pictures as the look says, in two binder styles', async () => {
