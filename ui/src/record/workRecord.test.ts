@@ -318,6 +318,8 @@ describe('summarize', () => {
     ['a date without a time', '2026-03-05'],
     ['a day the month does not have', '2026-02-29T15:00:00.000Z'],
     ['an hour past the day', '2026-03-05T24:00:00.000Z'],
+    ['a letter among the digits', '2026-03-05T1a:00:00.000Z'],
+    ['a sign among the digits', '2026-03-05T-1:00:00.000Z'],
     ['an offset out of range', '2026-03-05T12:00:00+24:00'],
     ['spaces around it', ' 2026-03-05T12:00:00.000Z'],
   ])('an entry whose at is %s is ignored, also for milestones (%j)', (_, bad) => {
@@ -491,6 +493,11 @@ describe('summarize', () => {
         paste(at(2026, 3, 5, 10), -50),
       ],
       { typed: 200, pasted: 100, atOnce: 0, counted: true },
+    ],
+    [
+      'a paste recorded before the edits of its save',
+      [entry(at(2026, 3, 5, 9), 'pastes'), paste(at(2026, 3, 5, 10), 200), edit(at(2026, 3, 5, 10), 'story/sentence', 300)],
+      { typed: 100, pasted: 200, atOnce: 0, counted: true },
     ],
     [
       'a paste of a moment without work',

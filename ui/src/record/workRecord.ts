@@ -208,19 +208,19 @@ function isWorkKind(kind: string): boolean {
   return kind === 'edit' || kind === 'remove' || isPictureKind(kind)
 }
 
-export function countsAsWriting(entry: WorkRecordEntry): boolean {
-  const kind = textOf(entry.kind)
+function writes(kind: string, path: string, first: string): boolean {
   if (kind !== 'edit' && kind !== 'remove') return false
-  const path = textOf(entry.path)
   const last = lastSegment(path)
-  if (ignoredFields.has(last)) return false
-  return !(last === 'title' && firstSegment(path) === 'notes')
+  return !ignoredFields.has(last) && !(last === 'title' && first === 'notes')
 }
 
-function sectionOf(entry: WorkRecordEntry, noteKinds: NoteKinds): number {
-  if (isPictureKind(textOf(entry.kind))) return picturesRank
+export function countsAsWriting(entry: WorkRecordEntry): boolean {
   const path = textOf(entry.path)
-  const first = firstSegment(path)
+  return writes(textOf(entry.kind), path, firstSegment(path))
+}
+
+function sectionOf(kind: string, path: string, first: string, noteKinds: NoteKinds): number {
+  if (isPictureKind(kind)) return picturesRank
   if (first === 'notes') {
     const id = secondSegment(path)
     const kind = id === null ? undefined : noteKinds.get(id)
@@ -230,7 +230,8 @@ function sectionOf(entry: WorkRecordEntry, noteKinds: NoteKinds): number {
 }
 
 export function sectionLabel(entry: WorkRecordEntry, noteKinds: NoteKinds = noNoteKinds): string | null {
-  const rank = sectionOf(entry, noteKinds)
+  const path = textOf(entry.path)
+  const rank = sectionOf(textOf(entry.kind), path, firstSegment(path), noteKinds)
   return rank === noSection ? null : sectionTexts[rank]
 }
 
@@ -240,37 +241,48 @@ export function sectionLabel(entry: WorkRecordEntry, noteKinds: NoteKinds = noNo
 //
 // Each removal, largest first, takes the earliest unmarked addition within
 // the tolerance (|added − removed| ≤ removed / 20, in whole numbers).
-function moveMarks(group: readonly WorkRecordEntry[]): Uint8Array | null {
+function moveMarks(group: readonly WorkRecordEntry[]): boolean[] | null {
   const n = group.length
-  const added = new Float64Array(n)
-  const removed = new Float64Array(n)
   const starters: number[] = []
-  const candidates: number[] = []
+  let anyAdded = false
   for (let i = 0; i < n; i++) {
-    added[i] = countOf(group[i].added)
-    removed[i] = countOf(group[i].removed)
-    if (removed[i] >= rearrangementFloor) starters.push(i)
-    if (added[i] > 0) candidates.push(i)
+    if (countOf(group[i].removed) >= rearrangementFloor) starters.push(i)
+    if (countOf(group[i].added) > 0) anyAdded = true
   }
-  if (starters.length === 0 || candidates.length === 0) return null
-  starters.sort((a, b) => removed[b] - removed[a] || a - b)
+  if (starters.length === 0 || !anyAdded) return null
+  starters.sort((a, b) => countOf(group[b].removed) - countOf(group[a].removed) || a - b)
+  const marks: boolean[] = new Array(n).fill(false)
+  if (n > 16) return pairBySize(group, starters, marks)
+  // A save of a few entries: look through them in record order.
+  for (const starter of starters) {
+    const amount = countOf(group[starter].removed)
+    const path = textOf(group[starter].path)
+    for (let i = 0; i < n; i++) {
+      if (marks[i] || i === starter) continue
+      const added = countOf(group[i].added)
+      if (added > 0 && Math.abs(added - amount) * 20 <= amount && textOf(group[i].path) !== path) {
+        marks[i] = marks[starter] = true
+        break
+      }
+    }
+  }
+  return marks
+}
+
+// The same for a larger save: the additions sorted by size, under a tree of
+// their earliest unmarked position, so that it pairs in n log n.
+function pairBySize(group: readonly WorkRecordEntry[], starters: readonly number[], marks: boolean[]): boolean[] {
+  const n = group.length
+  const added = group.map((entry) => countOf(entry.added))
+  const removed = group.map((entry) => countOf(entry.removed))
   const paths = group.map((entry) => textOf(entry.path))
-  const marks = new Uint8Array(n)
+  const candidates: number[] = []
+  for (let i = 0; i < n; i++) if (added[i] > 0) candidates.push(i)
+  candidates.sort((a, b) => added[a] - added[b] || a - b)
   const fits = (candidate: number, starter: number) =>
     candidate !== starter &&
     paths[candidate] !== paths[starter] &&
     Math.abs(added[candidate] - removed[starter]) * 20 <= removed[starter]
-  if (candidates.length <= 16) {
-    // A save of a few entries: look through them in record order.
-    for (const starter of starters) {
-      const partner = candidates.find((candidate) => !marks[candidate] && fits(candidate, starter))
-      if (partner !== undefined) marks[partner] = marks[starter] = 1
-    }
-    return marks
-  }
-  // A larger save: the additions sorted by size, under a tree of their
-  // earliest unmarked position, so that it pairs in n log n.
-  candidates.sort((a, b) => added[a] - added[b] || a - b)
 
   const m = candidates.length
   let size = 1
@@ -329,8 +341,8 @@ function moveMarks(group: readonly WorkRecordEntry[]): Uint8Array | null {
     }
     for (const entry of passed) setLeaf(entry, entry)
     if (partner < 0) continue
-    marks[partner] = 1
-    marks[starter] = 1
+    marks[partner] = true
+    marks[starter] = true
     setLeaf(partner, -1)
     setLeaf(starter, -1)
   }
@@ -357,30 +369,83 @@ function daysInMonth(year: number, month: number): number {
 // Milliseconds since 1970 of an at text, or NaN when it is not a time.
 function parseTime(at: unknown): number {
   if (typeof at !== 'string') return Number.NaN
+  if (at.length === 24 && hasSeparators(at)) {
+    // The program's own form, 2026-03-05T09:41:07.250Z, read digit by digit.
+    const year = digitsAt(at, 0, 4)
+    const month = digitsAt(at, 5, 2)
+    const day = digitsAt(at, 8, 2)
+    const hour = digitsAt(at, 11, 2)
+    const minute = digitsAt(at, 14, 2)
+    const second = digitsAt(at, 17, 2)
+    const milli = digitsAt(at, 20, 3)
+    if (Math.min(year, month, day, hour, minute, second, milli) >= 0) {
+      return timeOf(year, month, day, hour, minute, second, milli, 0)
+    }
+  }
   const match = isoTime.exec(at)
   if (!match) return Number.NaN
-  const year = Number(match[1])
-  const month = Number(match[2])
-  const day = Number(match[3])
-  const hour = Number(match[4])
-  const minute = Number(match[5])
-  const second = match[6] === undefined ? 0 : Number(match[6])
-  const milli = match[7] === undefined ? 0 : Number(match[7].slice(0, 3).padEnd(3, '0'))
-  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return Number.NaN
-  if (hour > 23 || minute > 59 || second > 59) return Number.NaN
-  if (match[8] === undefined && match[9] === undefined) {
-    // No offset: a local time.
-    const when = new Date(0)
-    when.setFullYear(year, month - 1, day)
-    when.setHours(hour, minute, second, milli)
-    return when.getTime()
-  }
-  let offset = 0
-  if (match[9] !== undefined) {
+  let offset: number | null = null
+  if (match[8] !== undefined) offset = 0
+  else if (match[9] !== undefined) {
     const offsetHours = Number(match[10])
     const offsetMinutes = Number(match[11])
     if (offsetHours > 23 || offsetMinutes > 59) return Number.NaN
     offset = (match[9] === '-' ? -1 : 1) * (offsetHours * 60 + offsetMinutes) * 60_000
+  }
+  return timeOf(
+    Number(match[1]),
+    Number(match[2]),
+    Number(match[3]),
+    Number(match[4]),
+    Number(match[5]),
+    match[6] === undefined ? 0 : Number(match[6]),
+    match[7] === undefined ? 0 : Number(match[7].slice(0, 3).padEnd(3, '0')),
+    offset,
+  )
+}
+
+function hasSeparators(at: string): boolean {
+  return (
+    at.charCodeAt(4) === 0x2d && // -
+    at.charCodeAt(7) === 0x2d &&
+    at.charCodeAt(10) === 0x54 && // T
+    at.charCodeAt(13) === 0x3a && // :
+    at.charCodeAt(16) === 0x3a &&
+    at.charCodeAt(19) === 0x2e && // .
+    at.charCodeAt(23) === 0x5a // Z
+  )
+}
+
+// The number written in count digits from position from, or -1.
+function digitsAt(text: string, from: number, count: number): number {
+  let value = 0
+  for (let i = from; i < from + count; i++) {
+    const digit = text.charCodeAt(i) - 0x30
+    if (digit < 0 || digit > 9) return -1
+    value = value * 10 + digit
+  }
+  return value
+}
+
+// The time of a date and clock, at an offset from UTC in milliseconds or,
+// with none, in local time; NaN when the date or clock does not exist.
+function timeOf(
+  year: number,
+  month: number,
+  day: number,
+  hour: number,
+  minute: number,
+  second: number,
+  milli: number,
+  offset: number | null,
+): number {
+  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return Number.NaN
+  if (hour > 23 || minute > 59 || second > 59) return Number.NaN
+  if (offset === null) {
+    const when = new Date(0)
+    when.setFullYear(year, month - 1, day)
+    when.setHours(hour, minute, second, milli)
+    return when.getTime()
   }
   return daysSince1970(year, month, day) * 86_400_000 + ((hour * 60 + minute) * 60 + second) * 1000 + milli - offset
 }
@@ -448,6 +513,7 @@ export function words(characters: number): string {
 // through the record from first to last; large tells whether one of them
 // removes enough to be one side of a move.
 type Save = {
+  at: string
   when: number
   first: number
   last: number
@@ -473,23 +539,25 @@ function isNameOf(path: string, top: string): boolean {
   return slash > 0 && path.slice(slash) === '/name'
 }
 
-// The milestones after "Record began", in their order, each with the test
-// its first edit's path passes.
-const milestoneTests: readonly (readonly [MilestoneKey, (path: string, noteKinds: NoteKinds) => boolean])[] = [
-  ['ostrel', (path) => path === 'ostrel'],
-  ['sentence', (path) => path === 'story/sentence'],
-  ['paragraph', (path) => path === 'story/paragraph'],
-  ['person', (path) => isNameOf(path, 'cast')],
-  ['place', (path) => isNameOf(path, 'world')],
-  ['picture', (path) => path.startsWith('mood/')],
-  ['outline', (path, noteKinds) => noteKindOf(path, noteKinds) === 'outline'],
-  [
-    'thoughts',
-    (path, noteKinds) => {
+// The milestones after "Record began", in their order, each with the first
+// path segment of the edits that can reach it and the test its path passes.
+type MilestoneTest = { key: MilestoneKey; top: string; passes: (path: string, noteKinds: NoteKinds) => boolean }
+const milestoneTests: readonly MilestoneTest[] = [
+  { key: 'ostrel', top: 'ostrel', passes: (path) => path === 'ostrel' },
+  { key: 'sentence', top: 'story', passes: (path) => path === 'story/sentence' },
+  { key: 'paragraph', top: 'story', passes: (path) => path === 'story/paragraph' },
+  { key: 'person', top: 'cast', passes: (path) => isNameOf(path, 'cast') },
+  { key: 'place', top: 'world', passes: (path) => isNameOf(path, 'world') },
+  { key: 'picture', top: 'mood', passes: (path) => path.startsWith('mood/') },
+  { key: 'outline', top: 'notes', passes: (path, noteKinds) => noteKindOf(path, noteKinds) === 'outline' },
+  {
+    key: 'thoughts',
+    top: 'notes',
+    passes: (path, noteKinds) => {
       const kind = noteKindOf(path, noteKinds)
       return kind === 'thoughts' || kind === 'entry'
     },
-  ],
+  },
 ]
 
 type DayTally = Omit<WorkDay, 'day' | 'first' | 'last' | 'where' | 'level'> & {
@@ -521,12 +589,21 @@ export function summarize(record: BookWorkRecord, noteKinds: NoteKinds = noNoteK
   // the milestones found on the way.
   let begin: { when: number; reason: unknown } | null = null
   let pastesSince: number | null = null
-  const savesByAt = new Map<string, Save>()
   const saves: Save[] = []
+  // Saves by at text, made only when a save may have to be found again: an
+  // at text can only be a known save's when its time is not after theirs.
+  let savesByAt = null as Map<string, Save> | null
+  let latest = Number.NEGATIVE_INFINITY
+  const savedAt = (at: string): Save | undefined => {
+    savesByAt ??= new Map(saves.map((save) => [save.at, save]))
+    return savesByAt.get(at)
+  }
   const nextInSave = new Int32Array(entries.length)
   const pastesElsewhere: { at: string; characters: number }[] = []
   const reached = new Map<MilestoneKey, number>()
-  const pending = [...milestoneTests]
+  // The milestones still to reach, by the first path segment that can.
+  const pending = new Map<string, MilestoneTest[]>()
+  for (const milestone of milestoneTests) pending.set(milestone.top, [...(pending.get(milestone.top) ?? []), milestone])
   // The records of one save stand together: most entries share the at
   // text, and so the time and save, of the one before.
   let previousAt: string | null = null
@@ -545,33 +622,36 @@ export function summarize(record: BookWorkRecord, noteKinds: NoteKinds = noNoteK
     if (Number.isNaN(when)) continue
     const kind = textOf(entry.kind)
     if (isWorkKind(kind)) {
-      let save = lastSave ?? savesByAt.get(at)
+      let save = lastSave ?? (when <= latest ? savedAt(at) : undefined)
       if (save) {
         nextInSave[save.last] = i
         save.last = i
       } else {
-        save = { when, first: i, last: i, large: false, added: 0, removed: 0, pasted: 0, where: 0 }
-        savesByAt.set(at, save)
+        save = { at, when, first: i, last: i, large: false, added: 0, removed: 0, pasted: 0, where: 0 }
+        savesByAt?.set(at, save)
         saves.push(save)
+        if (when > latest) latest = when
       }
       lastSave = save
       const added = countOf(entry.added)
       const removed = countOf(entry.removed)
       if (removed >= rearrangementFloor) save.large = true
-      if (isPictureKind(kind) || countsAsWriting(entry)) {
+      const path = textOf(entry.path)
+      const first = firstSegment(path)
+      if (isPictureKind(kind) || writes(kind, path, first)) {
         save.added += Math.max(0, added)
         save.removed += Math.max(0, removed)
-        const rank = sectionOf(entry, noteKinds)
+        const rank = sectionOf(kind, path, first, noteKinds)
         if (rank !== noSection) save.where |= 1 << rank
       }
-      if (kind === 'edit' && added > 0 && pending.length > 0) {
-        const path = textOf(entry.path)
-        for (let m = 0; m < pending.length; m++) {
-          const [key, test] = pending[m]
-          if (!test(path, noteKinds)) continue
-          reached.set(key, when)
-          pending.splice(m--, 1)
+      const candidates = kind === 'edit' && added > 0 ? pending.get(first) : undefined
+      if (candidates) {
+        for (let m = 0; m < candidates.length; m++) {
+          if (!candidates[m].passes(path, noteKinds)) continue
+          reached.set(candidates[m].key, when)
+          candidates.splice(m--, 1)
         }
+        if (candidates.length === 0) pending.delete(first)
       }
     } else if (kind === 'begin') {
       begin ??= { when, reason: entry.reason }
@@ -585,7 +665,7 @@ export function summarize(record: BookWorkRecord, noteKinds: NoteKinds = noNoteK
   }
   // A paste whose at comes before its save's work entries, or has none.
   for (const paste of pastesElsewhere) {
-    const save = savesByAt.get(paste.at)
+    const save = savedAt(paste.at)
     if (save) save.pasted += paste.characters
   }
   // Moves add nothing: take back what their sides added and removed.
@@ -704,7 +784,7 @@ export function summarize(record: BookWorkRecord, noteKinds: NoteKinds = noNoteK
   // 13: milestones in time order ("Record began" first among equals).
   const milestones: Milestone[] = []
   if (begin) milestones.push({ label: texts.milestone.began, at: new Date(begin.when) })
-  for (const [key] of milestoneTests) {
+  for (const { key } of milestoneTests) {
     const when = reached.get(key)
     if (when !== undefined) milestones.push({ label: texts.milestone[key], at: new Date(when) })
   }
