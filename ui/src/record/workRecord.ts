@@ -223,8 +223,8 @@ function sectionOf(kind: string, path: string, first: string, noteKinds: NoteKin
   if (isPictureKind(kind)) return picturesRank
   if (first === 'notes') {
     const id = secondSegment(path)
-    const kind = id === null ? undefined : noteKinds.get(id)
-    return (kind === undefined ? undefined : noteRanks.get(kind)) ?? notesRank
+    const noteKind = id === null ? undefined : noteKinds.get(id)
+    return (noteKind === undefined ? undefined : noteRanks.get(noteKind)) ?? notesRank
   }
   return topRanks.get(first) ?? noSection
 }
