@@ -10,6 +10,8 @@ import { onImportFailure, useImageUrls } from '../book/pictures'
 import { prefs } from '../book/prefs'
 import { useBookFile } from '../book/useBookFile'
 import type { CardNoteKind } from '../notes/model'
+import { loadShowYourWork, makeRecordOfWork } from '../record/makeRecordOfWork'
+import { ShowWorkDialog } from '../record/ShowWorkDialog'
 import { Cover } from '../screens/cover/Cover'
 import { Board } from '../screens/board/Board'
 import { type ExpandRequest, FocusWindow } from '../screens/focus/FocusWindow'
@@ -87,8 +89,7 @@ export function AppShell() {
   const [startStyle, setStartStyle] = useState<string>('notebook')
   const [focusLink, setFocusLink] = useState(false)
   const [feedbackOpen, setFeedbackOpen] = useState(false)
-  // Show Your Work's dialog and its flow arrive with their own issue.
-  const [showWorkOpen] = useState(false)
+  const [showWorkOpen, setShowWorkOpen] = useState(false)
   // Read only by the flows, never drawn: where the ostrel screen leads after
   // Set or Skip, the last inside screen shown, and the screen the focus
   // card goes back to.
@@ -150,8 +151,7 @@ export function AppShell() {
     saveNow: () => latestFile.current.saveNow(),
     say: (text, kind) => latestFile.current.say(text, kind),
     openFeedback: () => setFeedbackOpen(true),
-    // The Show Your Work dialog arrives with its own issue.
-    openShowYourWork: () => {},
+    openShowYourWork: () => setShowWorkOpen(true),
     reveal: (path) => shellCall('opener|reveal_item_in_dir', { path }),
   }
   const latestHost = useRef(host)
@@ -416,8 +416,26 @@ export function AppShell() {
   return (
     <>
       <PlacesContext.Provider value={places}>{renderScreen()}</PlacesContext.Provider>
-      {/* The Show Your Work dialog goes here when it is open. */}
-      {showWorkOpen && null}
+      {showWorkOpen && (
+        <ShowWorkDialog
+          onMake={(full) =>
+            void makeRecordOfWork(
+              {
+                inShell: inNativeShell(),
+                closeShowWork: () => setShowWorkOpen(false),
+                bookPath: () => latestFile.current.path,
+                book: () => latestBook.current,
+                flush: () => latestFile.current.flush(),
+                say: (text, kind) => latestFile.current.say(text, kind),
+                loadShowYourWork,
+                recordTools: { saveDialog: async () => (await latestHost.current.dialogs()).save },
+              },
+              full,
+            )
+          }
+          onClose={() => setShowWorkOpen(false)}
+        />
+      )}
       {file.notice && <Notice message={file.notice.text} kind={file.notice.kind} onDismiss={file.dismissNotice} />}
       {feedbackOpen && <FeedbackDialog onClose={() => setFeedbackOpen(false)} />}
     </>

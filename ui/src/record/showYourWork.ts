@@ -1,0 +1,74 @@
+// Show Your Work, loaded on demand: the book's history read and checked by
+// the native side, summarised, laid out as a PDF, and saved where the writer
+// chooses, to be opened in the system's PDF viewer. The summary and the PDF
+// writer are chunks of their own, loaded only here.
+import type { DialogOptions } from '../app/dialogs'
+import { type BookDocument, fillTemplate } from '../book/model'
+import { invoke, shellCall } from '../shell'
+import { uiStrings } from '../strings'
+import type { BookWorkRecord } from './workRecord'
+
+type SummaryModule = Pick<typeof import('./workRecord'), 'summarize' | 'longDate'>
+type PdfModule = Pick<typeof import('./workRecordPdf'), 'workRecordPdf' | 'toBase64'>
+
+// What the flow reaches outside itself.
+export type RecordTools = {
+  version: () => Promise<string>
+  saveDialog: () => Promise<(options: DialogOptions) => Promise<string | null>>
+  summary: () => Promise<SummaryModule>
+  pdf: () => Promise<PdfModule>
+  invoke: <T>(command: string, args: Record<string, unknown>) => Promise<T>
+  now: () => Date
+}
+
+export const recordTools: RecordTools = {
+  version: () => shellCall<string>('app|version'),
+  saveDialog: async () => (await import('../app/dialogs')).save,
+  summary: () => import('./workRecord'),
+  pdf: () => import('./workRecordPdf'),
+  invoke,
+  now: () => new Date(),
+}
+
+// The book's folder: what comes before its path's last separator.
+function folderOf(path: string): string {
+  const cut = Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\'))
+  return cut < 0 ? '' : path.slice(0, cut)
+}
+
+export function recordPath(bookPath: string, title: string, today: string): string {
+  const name = fillTemplate(uiStrings.ui.workRecord.fileName, { title: title.trim() || 'Untitled', date: today })
+  return `${folderOf(bookPath)}/${name.replace(/[/:]/g, '-')}.pdf`
+}
+
+export function withPdfExtension(path: string): string {
+  return path.toLowerCase().endsWith('.pdf') ? path : `${path}.pdf`
+}
+
+// True when the PDF was saved (and handed to the viewer), false when the
+// writer cancelled the save dialog; a failure on the way rejects.
+export async function showYourWork(
+  path: string,
+  book: BookDocument,
+  full: boolean,
+  given: Partial<RecordTools> = {},
+): Promise<boolean> {
+  const tools = { ...recordTools, ...given }
+  const version = await tools.version()
+  const save = await tools.saveDialog()
+  const { summarize, longDate } = await tools.summary()
+  const { workRecordPdf, toBase64 } = await tools.pdf()
+
+  const record = await tools.invoke<BookWorkRecord>('book_work_record', { path })
+  const noteKinds = new Map(book.notes.map((note) => [note.id, note.kind]))
+  const summary = summarize(record, noteKinds)
+  const bytes = await workRecordPdf(summary, { title: book.workingTitle, author: book.author }, version, full)
+
+  const chosen = await save({
+    filters: [{ name: uiStrings.ui.workRecord.kind, extensions: ['pdf'] }],
+    defaultPath: recordPath(path, book.workingTitle, longDate(tools.now())),
+  })
+  if (typeof chosen !== 'string' || chosen === '') return false
+  await tools.invoke<null>('save_pdf', { path: withPdfExtension(chosen), base64: toBase64(bytes) })
+  return true
+}
