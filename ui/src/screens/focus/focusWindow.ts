@@ -173,6 +173,9 @@ let entered = false
 let cardShown = false
 // Fits run one after the other, and leaving waits for the one under way.
 let fits: Promise<void> = Promise.resolve()
+// Counts resets (tests only): a fit still under way from before a reset
+// stops at its next step instead of sizing the window of what came after.
+let resets = 0
 
 function chained(steps: () => Promise<void>): Promise<void> {
   transition = transition.catch(() => {}).then(steps)
@@ -245,16 +248,18 @@ const nextFrame = () => new Promise<void>((done) => requestAnimationFrame(() => 
 export function fitFocusWindow(height: number): Promise<void> {
   const ops = windowOps()
   if (!ops) return Promise.resolve()
+  const since = resets
+  const current = () => cardShown && since === resets
   const run = fits.then(async () => {
-    if (!cardShown) return
+    if (!current()) return
     await ops.setSize({ type: 'Logical', width: cardWidth, height })
     await nextFrame()
     const difference = height - window.innerHeight
-    if (cardShown && Math.abs(difference) > 1) {
+    if (current() && Math.abs(difference) > 1) {
       await ops.setSize({ type: 'Logical', width: cardWidth, height: height + difference })
     }
     const monitor = await ops.currentMonitor()
-    if (!monitor || !cardShown) return
+    if (!monitor || !current()) return
     const [position, outer] = await Promise.all([ops.outerPosition(), ops.outerSize()])
     const inside = keptInside(position, outer, monitor)
     if (inside) await ops.setPosition(inside)
@@ -265,6 +270,7 @@ export function fitFocusWindow(height: number): Promise<void> {
 
 // For tests: forgets the remembered placement and any card state.
 export function resetFocusWindow(): void {
+  resets++
   placement = null
   transition = Promise.resolve()
   entered = false
