@@ -1,18 +1,17 @@
 // @vitest-environment jsdom
 import { Editor } from '@tiptap/core'
-import { Details, DetailsContent, DetailsSummary } from '@tiptap/extension-details'
-import StarterKit from '@tiptap/starter-kit'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 
+import { noteExtensions } from '../../notes/editor/extensions'
 import { toggleHtml } from '../../notes/model'
 import { newThoughtsEntry } from './thoughts'
 
-// An editor of the notes' toggles and paragraphs, reporting its changes.
+// A note's editor, reporting its changes.
 function thoughtsEditor(html: string) {
   const changes = vi.fn()
   const editor = new Editor({
     element: document.body.appendChild(document.createElement('div')),
-    extensions: [StarterKit, Details.configure({ persist: true }), DetailsSummary, DetailsContent],
+    extensions: noteExtensions(''),
     content: html,
     onUpdate: ({ editor: changed }) => changes(changed.getHTML()),
   })
