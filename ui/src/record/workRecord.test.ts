@@ -366,15 +366,17 @@ describe('summarize', () => {
   })
 
   test.each([
-    ['480 in', 480, 0, 0, ['Story', 'Synopsis']],
-    ['470 in', 470, 470, 500, ['Story', 'Synopsis']],
-  ])('a note body losing 500 while the story gains %s', (_, gained, added, removed, where) => {
+    [500, 480, 0, 0],
+    [500, 470, 470, 500],
+    [200, 190, 0, 0],
+    [200, 189, 189, 200],
+  ])('a note body losing %d while the story gains %d adds %d and removes %d', (lost, gained, added, removed) => {
     const when = at(2026, 3, 5, 10)
     const summary = summarize(
-      record([remove(when, 'notes/syn/body', 500), edit(when, 'story/paragraph', gained)]),
+      record([remove(when, 'notes/syn/body', lost), edit(when, 'story/paragraph', gained)]),
       new Map([['syn', 'synopsis']]),
     )
-    expect(summary.days).toMatchObject([{ added, removed, where }])
+    expect(summary.days).toMatchObject([{ added, removed, where: ['Story', 'Synopsis'] }])
     expect([summary.added, summary.removed]).toEqual([added, removed])
   })
 

@@ -510,14 +510,16 @@ export function words(characters: number): string {
 }
 
 // One save: every work entry sharing one at text. Its entries are a chain
-// through the record from first to last; large tells whether one of them
-// removes enough to be one side of a move.
+// through the record from first to last. A move needs a removal of at least
+// the floor and an addition of at least 95 % of it: large and sizable tell
+// whether the save has either.
 type Save = {
   at: string
   when: number
   first: number
   last: number
   large: boolean
+  sizable: boolean
   added: number
   removed: number
   pasted: number
@@ -627,7 +629,7 @@ export function summarize(record: BookWorkRecord, noteKinds: NoteKinds = noNoteK
         nextInSave[save.last] = i
         save.last = i
       } else {
-        save = { at, when, first: i, last: i, large: false, added: 0, removed: 0, pasted: 0, where: 0 }
+        save = { at, when, first: i, last: i, large: false, sizable: false, added: 0, removed: 0, pasted: 0, where: 0 }
         savesByAt?.set(at, save)
         saves.push(save)
         if (when > latest) latest = when
@@ -636,6 +638,7 @@ export function summarize(record: BookWorkRecord, noteKinds: NoteKinds = noNoteK
       const added = countOf(entry.added)
       const removed = countOf(entry.removed)
       if (removed >= rearrangementFloor) save.large = true
+      if (20 * added >= 19 * rearrangementFloor) save.sizable = true
       const path = textOf(entry.path)
       const first = firstSegment(path)
       if (isPictureKind(kind) || writes(kind, path, first)) {
@@ -670,7 +673,7 @@ export function summarize(record: BookWorkRecord, noteKinds: NoteKinds = noNoteK
   }
   // Moves add nothing: take back what their sides added and removed.
   for (const save of saves) {
-    if (!save.large) continue
+    if (!save.large || !save.sizable) continue
     const group: WorkRecordEntry[] = []
     for (let i = save.first; ; i = nextInSave[i]) {
       group.push(entries[i])
@@ -678,11 +681,12 @@ export function summarize(record: BookWorkRecord, noteKinds: NoteKinds = noNoteK
     }
     const marks = moveMarks(group)
     if (!marks) continue
-    group.forEach((entry, i) => {
-      if (!marks[i] || !(isPictureKind(textOf(entry.kind)) || countsAsWriting(entry))) return
+    for (let i = 0; i < group.length; i++) {
+      const entry = group[i]
+      if (!marks[i] || !(isPictureKind(textOf(entry.kind)) || countsAsWriting(entry))) continue
       save.added -= Math.max(0, countOf(entry.added))
       save.removed -= Math.max(0, countOf(entry.removed))
-    })
+    }
   }
 
   // 7: time order (the sort is stable, so equal times keep theirs).
