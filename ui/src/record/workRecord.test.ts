@@ -342,6 +342,28 @@ describe('summarize', () => {
     expect(summary.days.map((day) => day.where)).toEqual([['Cast']])
   })
 
+  test('entries of the wrong shape are passed over, members of the wrong type read as empty', () => {
+    const when = at(2026, 3, 5, 10)
+    const input = JSON.parse(
+      JSON.stringify({
+        check: { entries: 7, intact: true, broken_at: null },
+        entries: [
+          null,
+          5,
+          'edit',
+          { at: 5, kind: 'edit', path: 'story/sentence', added: 40 },
+          { at: when, kind: 7, path: 'story/sentence', added: 40 },
+          { at: when, kind: 'edit', path: null, added: 30, removed: '9' },
+          { at: when, kind: 'edit', path: 'cast/c1/name', added: 20, removed: 1.5e400 },
+        ],
+        head: 12,
+      }),
+    )
+    const summary = summarize(input)
+    expect(summary).toMatchObject({ saves: 1, added: 50, removed: 0, recordId: null })
+    expect(summary.days.map((day) => day.where)).toEqual([['Cast']])
+  })
+
   test('times with an offset or without a zone are read as ISO 8601 says', () => {
     const summary = summarize(
       record([
