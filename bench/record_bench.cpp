@@ -168,13 +168,16 @@ const std::vector<WorkRecordEntry>& two_year_entries() {
 // The answer's text from the check, the entries and the head, written the
 // way the command writes it.
 std::string serialise(const HistoryCheck& check, const std::vector<WorkRecordEntry>& entries, const std::string& head) {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const auto& entry : entries) list.push_back(write_work_record_entry(entry));
-  nlohmann::ordered_json record = nlohmann::ordered_json::object();
-  record["check"] = write_history_check(check);
-  record["entries"] = std::move(list);
-  record["head"] = head;
-  return compact_json(record);
+  std::string out = "{\"check\":" + compact_json(write_history_check(check)) + ",\"entries\":[";
+  out.reserve(out.size() + entries.size() * 160);
+  for (const auto& entry : entries) {
+    if (&entry != entries.data()) out.push_back(',');
+    append_work_record_entry(out, entry);
+  }
+  out.append("],\"head\":");
+  append_json_string(out, head);
+  out.push_back('}');
+  return out;
 }
 
 void BM_BookWorkRecord(benchmark::State& state) {

@@ -133,7 +133,11 @@ TEST(HistoryCheck, BooksWithoutHistoryOrHead) {
 }
 
 TEST(HistoryCheck, WorkRecordEntriesTakeIntegersOnlyInRange) {
-  const auto entry = [](const char* data) { return compact_json(write_work_record_entry(work_record_entry("T", "k", "p", data))); };
+  const auto entry = [](const char* data) {
+    std::string text;
+    append_work_record_entry(text, work_record_entry("T", "k", "p", data));
+    return text;
+  };
   EXPECT_EQ(entry(R"({"added":3,"removed":1,"print":"x"})"),
             R"({"at":"T","kind":"k","path":"p","added":3,"removed":1,"characters":0,"reason":null})");
   EXPECT_EQ(entry(R"({"characters":-4,"reason":"created"})"),
@@ -146,6 +150,22 @@ TEST(HistoryCheck, WorkRecordEntriesTakeIntegersOnlyInRange) {
   EXPECT_EQ(entry("\xEF\xBB\xBF{\"added\":3}"),
             R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":0,"reason":null})");
   EXPECT_EQ(entry("[1]"), R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":0,"reason":null})");
+  // Only the top-level object's own members count, the later of two wins,
+  // keys are compared once unescaped, and a text nested too deep is no JSON.
+  EXPECT_EQ(entry(R"({"x":{"added":5,"reason":"r"},"y":[{"removed":2}],"characters":1})"),
+            R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":1,"reason":null})");
+  EXPECT_EQ(entry(R"({"added":5,"added":"x","removed":1,"removed":7,"reason":"a","reason":{"b":1}})"),
+            R"({"at":"T","kind":"k","path":"p","added":0,"removed":7,"characters":0,"reason":null})");
+  EXPECT_EQ(entry(R"( {"add\u0065d":2,"reason":"line\nfeed \"q\""} )"),
+            R"({"at":"T","kind":"k","path":"p","added":2,"removed":0,"characters":0,"reason":"line\nfeed \"q\""})");
+  EXPECT_EQ(entry(R"({"added":3} {"removed":1})"),
+            R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":0,"reason":null})");
+  EXPECT_EQ(entry(R"({"added":3,"removed":)"),
+            R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":0,"reason":null})");
+  EXPECT_EQ(entry(("{\"added\":3,\"x\":" + std::string(128, '[') + std::string(128, ']') + "}").c_str()),
+            R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":0,"reason":null})");
+  EXPECT_EQ(entry(("{\"added\":3,\"x\":" + std::string(127, '[') + std::string(127, ']') + "}").c_str()),
+            R"({"at":"T","kind":"k","path":"p","added":3,"removed":0,"characters":0,"reason":null})");
 }
 
 class HistoryCommands : public ::testing::Test {

@@ -12,16 +12,89 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-std::int64_t integer_member(const json& data, const char* name) {
-  const auto found = data.find(name);
-  if (found == data.end()) return 0;
-  if (found->is_number_integer() && !found->is_number_unsigned()) return found->get<std::int64_t>();
-  if (found->is_number_unsigned()) {
-    const auto n = found->get<std::uint64_t>();
-    return n <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? static_cast<std::int64_t>(n) : 0;
+// Reads the members a work record entry takes from a record's data as the
+// parser meets them, without building the value: only the top-level object's
+// members count, a later member of the same name wins, and anything that is
+// no JSON text leaves every member unset.
+class EntryDataReader {
+ public:
+  using string_t = json::string_t;
+  using binary_t = json::binary_t;
+
+  bool null() { return scalar(); }
+  bool boolean(bool) { return scalar(); }
+  bool number_integer(std::int64_t n) { return integer(n); }
+  bool number_unsigned(std::uint64_t n) {
+    return n <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? integer(static_cast<std::int64_t>(n))
+                                                                                     : scalar();
   }
-  return 0;
-}
+  bool number_float(double, const string_t&) { return scalar(); }
+  bool string(string_t& text) {
+    if (depth_ == 1 && member_ == Member::kReason) {
+      reason_ = std::move(text);
+      return true;
+    }
+    return scalar();
+  }
+  bool binary(binary_t&) { return scalar(); }
+  bool start_object(std::size_t) {
+    if (depth_ == 0) object_ = true;
+    else scalar();
+    ++depth_;
+    return true;
+  }
+  bool start_array(std::size_t) {
+    scalar();
+    ++depth_;
+    return true;
+  }
+  bool end_object() { return --depth_, true; }
+  bool end_array() { return --depth_, true; }
+  bool key(string_t& name) {
+    if (depth_ == 1) {
+      member_ = name == "added"        ? Member::kAdded
+                : name == "removed"    ? Member::kRemoved
+                : name == "characters" ? Member::kCharacters
+                : name == "reason"     ? Member::kReason
+                                       : Member::kOther;
+    }
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+  // Into the entry, when the whole text was one object.
+  void fill(WorkRecordEntry& entry) {
+    if (!object_) return;
+    entry.added = added_;
+    entry.removed = removed_;
+    entry.characters = characters_;
+    entry.reason = std::move(reason_);
+  }
+
+ private:
+  enum class Member { kOther, kAdded, kRemoved, kCharacters, kReason };
+
+  // A member's value that is not one it takes: the member counts as absent.
+  bool scalar() { return value(0); }
+  bool integer(std::int64_t n) { return value(n); }
+  bool value(std::int64_t n) {
+    if (depth_ != 1) return true;
+    switch (member_) {
+      case Member::kAdded: added_ = n; break;
+      case Member::kRemoved: removed_ = n; break;
+      case Member::kCharacters: characters_ = n; break;
+      case Member::kReason: reason_.reset(); break;
+      case Member::kOther: break;
+    }
+    return true;
+  }
+
+  int depth_ = 0;
+  bool object_ = false;
+  Member member_ = Member::kOther;
+  std::int64_t added_ = 0, removed_ = 0, characters_ = 0;
+  std::optional<std::string> reason_;
+};
 
 }  // namespace
 
@@ -91,28 +164,26 @@ ordered_json write_history_check(const HistoryCheck& check) {
 
 WorkRecordEntry work_record_entry(std::string at, std::string kind, std::string path, std::string_view data) {
   WorkRecordEntry entry{std::move(at), std::move(kind), std::move(path), 0, 0, 0, std::nullopt};
-  const auto value = parse_json_limited(data, 128);
-  if (!value || !value->is_object()) return entry;
-  const json& parsed = *value;
-  entry.added = integer_member(parsed, "added");
-  entry.removed = integer_member(parsed, "removed");
-  entry.characters = integer_member(parsed, "characters");
-  if (const auto reason = parsed.find("reason"); reason != parsed.end() && reason->is_string()) {
-    entry.reason = reason->get<std::string>();
-  }
+  if (json_reader_would_misread(data) || nests_deeper_than(data, 128)) return entry;
+  EntryDataReader reader;
+  if (json::sax_parse(data.begin(), data.end(), &reader)) reader.fill(entry);
   return entry;
 }
 
-ordered_json write_work_record_entry(const WorkRecordEntry& entry) {
-  ordered_json out = ordered_json::object();
-  out["at"] = entry.at;
-  out["kind"] = entry.kind;
-  out["path"] = entry.path;
-  out["added"] = entry.added;
-  out["removed"] = entry.removed;
-  out["characters"] = entry.characters;
-  out["reason"] = entry.reason ? ordered_json(*entry.reason) : ordered_json(nullptr);
-  return out;
+void append_work_record_entry(std::string& out, const WorkRecordEntry& entry) {
+  out.append("{\"at\":");
+  append_json_string(out, entry.at);
+  out.append(",\"kind\":");
+  append_json_string(out, entry.kind);
+  out.append(",\"path\":");
+  append_json_string(out, entry.path);
+  out.append(",\"added\":").append(std::to_string(entry.added));
+  out.append(",\"removed\":").append(std::to_string(entry.removed));
+  out.append(",\"characters\":").append(std::to_string(entry.characters));
+  out.append(",\"reason\":");
+  if (entry.reason) append_json_string(out, *entry.reason);
+  else out.append("null");
+  out.push_back('}');
 }
 
 }  // namespace velloquine

@@ -44,6 +44,7 @@ nlohmann::ordered_json write_history_check(const HistoryCheck& check);
 
 // The entry of one record from its at, kind, path and data text.
 WorkRecordEntry work_record_entry(std::string at, std::string kind, std::string path, std::string_view data);
-nlohmann::ordered_json write_work_record_entry(const WorkRecordEntry& entry);
+// Appends the entry as a compact JSON object, members in the order above.
+void append_work_record_entry(std::string& out, const WorkRecordEntry& entry);
 
 }  // namespace velloquine

@@ -8,8 +8,6 @@
 
 namespace velloquine {
 
-using nlohmann::ordered_json;
-
 CommandResult book_history_check_command(AppHandle&, const std::string& path) {
   auto db = open_existing_book(path);
   if (!db) return db.failure();
@@ -18,18 +16,23 @@ CommandResult book_history_check_command(AppHandle&, const std::string& path) {
   return compact_json(write_history_check(*check));
 }
 
+// The answer is written out as text while the rows come: for a history of
+// many thousands of records, a JSON value of every entry held whole before
+// writing would cost more than checking the chain does.
 CommandResult book_work_record_command(AppHandle&, const std::string& path) {
   auto db = open_existing_book(path);
   if (!db) return db.failure();
   auto check = verify_history(db->get());
   if (!check) return check.failure();
 
-  ordered_json entries = ordered_json::array();
+  std::string out = "{\"check\":" + compact_json(write_history_check(*check)) + ",\"entries\":[";
   auto has_history = table_exists(db->get(), "history");
   if (!has_history) return has_history.failure();
   if (*has_history) {
     auto rows = Statement::prepare(db->get(), "SELECT at, kind, path, data FROM history ORDER BY seq");
     if (!rows) return rows.failure();
+    out.reserve(out.size() + static_cast<std::size_t>(check->entries) * 160);
+    bool first = true;
     for (;;) {
       auto row = rows->step();
       if (!row) return row.failure();
@@ -39,25 +42,26 @@ CommandResult book_work_record_command(AppHandle&, const std::string& path) {
                                        text_column(stmt, 3)};
       for (const auto& text : texts)
         if (!text) return text.failure();
-      entries.push_back(write_work_record_entry(
-          work_record_entry(std::move(*texts[0]), std::move(*texts[1]), std::move(*texts[2]), *texts[3])));
+      if (!first) out.push_back(',');
+      first = false;
+      append_work_record_entry(
+          out, work_record_entry(std::move(*texts[0]), std::move(*texts[1]), std::move(*texts[2]), *texts[3]));
     }
   }
+  out.append("],\"head\":");
 
-  ordered_json head = nullptr;
+  std::optional<std::string> head;
   auto has_meta = table_exists(db->get(), "meta");
   if (!has_meta) return has_meta.failure();
   if (*has_meta) {
     auto stored = read_history_head(db->get());
     if (!stored) return stored.failure();
-    if (*stored) head = **stored;
+    head = std::move(*stored);
   }
-
-  ordered_json record = ordered_json::object();
-  record["check"] = write_history_check(*check);
-  record["entries"] = std::move(entries);
-  record["head"] = std::move(head);
-  return compact_json(record);
+  if (head) append_json_string(out, *head);
+  else out.append("null");
+  out.push_back('}');
+  return out;
 }
 
 }  // namespace velloquine
