@@ -1,0 +1,234 @@
+// The Record of Work for a book with two years of history (about 700 days of
+// 40 saves, some 150,000 history records, made by record_bench the same on
+// every run):
+// - in node, `summarize` on that book's work record, against 150 ms;
+// - in the real window: book_work_record through the page bridge,
+//   `summarize` (against 150 ms), the full-record PDF with `workRecordPdf`
+//   and its Base64 text, and their sum against 2 s;
+// - File › Show Your Work…, Full record, Make PDF: the whole flow until
+//   save_pdf has written the file, against 2 s.
+// For the parts, the record modules are bundled here from ui/src with the
+// page's own Vite set-up (fonts inline) and loaded into the page.
+// It reports; it never fails on a time.
+//   node bench/record/run.mjs [RUNS]          (RUNS: timed runs of each, default 5)
+//   VELLOQUINE_BUILD=build-bench node bench/record/run.mjs
+// Needs record_bench, velloquine-e2e and velloquine-invoke in VELLOQUINE_BUILD
+// (cmake -DVELLOQUINE_BENCH=ON, then cmake --build on that folder).
+import { execFileSync } from 'node:child_process'
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs'
+import { loadavg, tmpdir } from 'node:os'
+import { join, resolve } from 'node:path'
+import { setTimeout as sleep } from 'node:timers/promises'
+import { pathToFileURL } from 'node:url'
+
+import { buildDir, invokeHeadless, makeHome, startProgram } from '../../e2e/harness.mjs'
+
+const runs = Number(process.argv[2] ?? 5)
+const ui = resolve(import.meta.dirname, '../../ui')
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b)
+  const middle = sorted.length >> 1
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2
+}
+const ms = (value) => `${value.toFixed(1)} ms`
+const against = (value, goal) => `${(value / goal).toFixed(2)}x the goal`
+const load = () => loadavg().map((value) => value.toFixed(2)).join(' ')
+
+// summarize, workRecordPdf and toBase64 in one ES module, for node and the page.
+async function bundleRecordModules(folder) {
+  const { build } = await import(pathToFileURL(join(ui, 'node_modules/vite/dist/node/index.js')).href)
+  const entry = join(folder, 'entry.ts')
+  writeFileSync(
+    entry,
+    `export { summarize } from ${JSON.stringify(join(ui, 'src/record/workRecord.ts'))}\n` +
+      `export { workRecordPdf, toBase64 } from ${JSON.stringify(join(ui, 'src/record/workRecordPdf.ts'))}\n`,
+  )
+  await build({
+    root: ui,
+    configFile: join(ui, 'vite.config.ts'),
+    logLevel: 'error',
+    publicDir: false,
+    build: {
+      outDir: join(folder, 'out'),
+      emptyOutDir: true,
+      assetsInlineLimit: () => true,
+      minify: true,
+      lib: { entry, formats: ['es'], fileName: () => 'record.js' },
+    },
+  })
+  return join(folder, 'out', 'record.js')
+}
+
+// File › Show Your Work…, Full record, Make PDF, the save dialog answered by
+// the test hook: from the click on Make PDF until the PDF is on disk (the
+// file's modification time: save_pdf writes it as soon as it is called) and
+// until the notice that it was saved. The first run loads the chunks.
+async function flow(app) {
+  const shown = (selector) =>
+    app.run(`return await new Promise((done) => { const look = () => document.querySelector(args[0]) ? done(true) : requestAnimationFrame(look); look() })`, selector)
+  await shown('.start-recent-item')
+  await app.click('.start-recent-item')
+  await shown('.fresh-notebook')
+  const times = []
+  for (let i = 0; i <= runs; i++) {
+    await app.run(`return await new Promise((done) => { const look = () => document.querySelector('.notice') ? requestAnimationFrame(look) : done(); look() })`).catch(() => {})
+    await app.invoke('plugin:test|choose_menu', { id: 'show-your-work' })
+    await shown('.show-work[role=dialog]')
+    await app.click('.show-work-choice:nth-of-type(2) input')
+    const file = join(records, `record-${i}.pdf`)
+    await app.invoke('plugin:test|answer_next_dialog', { path: file })
+    // The click's time on the wall clock, taken as it reaches the page, and
+    // the notice's when it comes.
+    await app.run(
+      `window.__recordFlow = {}
+       document.addEventListener('click', (event) => {
+         if (event.target.closest('.show-work .feedback-open')) window.__recordFlow.click = performance.timeOrigin + performance.now()
+       }, { capture: true, once: true })
+       const watch = new MutationObserver(() => {
+         const notice = document.querySelector('.notice span')
+         if (notice) { window.__recordFlow.notice = performance.timeOrigin + performance.now(); window.__recordFlow.text = notice.textContent; watch.disconnect() }
+       })
+       watch.observe(document.body, { childList: true, subtree: true })`,
+    )
+    await app.click('.show-work .feedback-open')
+    let seen = null
+    for (let tries = 0; tries < 600 && !(seen && seen.notice); tries++) {
+      await sleep(50)
+      seen = await app.run('return window.__recordFlow')
+    }
+    if (!seen?.notice || !existsSync(file)) throw new Error(`the flow ended without the PDF: ${seen?.text ?? 'no notice'}`)
+    // A notice stays a while; dismiss it for the next run.
+    await app.run(`document.querySelector('.notice button')?.click()`)
+    times.push({ written: statSync(file).mtimeMs - seen.click, notice: seen.notice - seen.click })
+  }
+  const [first, ...rest] = times
+  const written = median(rest.map((t) => t.written))
+  console.log(`the whole flow, Make PDF (full record) to the save_pdf call (the file written), median of ${runs}: ${ms(written)} (goal: at most 2 s, ${against(written, 2000)}); to the saved notice ${ms(median(rest.map((t) => t.notice)))}; the first run, chunks loaded: ${ms(first.written)}`)
+}
+
+const home = makeHome({ compositing: true })
+const scratch = mkdtempSync(join(tmpdir(), 'velloquine-record-bench-'))
+const path = join(home.home, 'Documents', 'The Keeper.velloquine')
+const records = join(home.home, 'Records')
+// The system's PDF viewer is a script that does nothing with the file.
+function quietViewer() {
+  const script = join(home.home, 'no-viewer')
+  writeFileSync(script, '#!/bin/sh\nexit 0\n')
+  chmodSync(script, 0o755)
+  mkdirSync(join(home.home, 'data', 'applications'), { recursive: true })
+  writeFileSync(
+    join(home.home, 'data', 'applications', 'no-viewer.desktop'),
+    `[Desktop Entry]\nType=Application\nName=No viewer\nExec=${script} %f\nMimeType=application/pdf;\nNoDisplay=true\n`,
+  )
+  writeFileSync(join(home.home, 'config', 'mimeapps.list'), '[Default Applications]\napplication/pdf=no-viewer.desktop\n')
+  mkdirSync(records)
+}
+try {
+  quietViewer()
+  const loadBefore = load()
+  execFileSync(join(buildDir, 'bench', 'record_bench'), ['--write-book', path], { stdio: ['ignore', 'ignore', 'inherit'] })
+  const [answer] = await invokeHeadless(home, [{ cmd: 'book_work_record', args: { path } }])
+  if (answer.err) throw new Error(answer.err)
+  const record = answer.ok
+  const [opened] = await invokeHeadless(home, [{ cmd: 'book_open', args: { path, at: new Date().toISOString() } }])
+  if (opened.err) throw new Error(opened.err)
+  const state = JSON.parse(opened.ok.state)
+  const noteKinds = state.notes.map((note) => [note.id, note.kind])
+  const book = { title: state.workingTitle, author: state.author }
+  console.log(`book: ${record.entries.length} history records, ${record.check.intact ? 'intact' : 'not intact'}; machine load ${loadBefore}`)
+
+  const bundle = await bundleRecordModules(scratch)
+  const modules = await import(pathToFileURL(bundle).href)
+
+  // In node, as a first figure.
+  const nodeTimes = []
+  let summary = null
+  for (let i = 0; i <= runs; i++) {
+    const start = performance.now()
+    summary = modules.summarize(record, new Map(noteKinds))
+    if (i > 0) nodeTimes.push(performance.now() - start) // the first run warms up
+  }
+  console.log(`summarize in node, median of ${runs}: ${ms(median(nodeTimes))} (goal: at most 150 ms, ${against(median(nodeTimes), 150)}); ${summary.days.length} days, ${summary.saves} saves`)
+  const pdfTimes = []
+  for (let i = 0; i <= runs; i++) {
+    const start = performance.now()
+    await modules.workRecordPdf(summary, book, '0.0.0', true)
+    if (i > 0) pdfTimes.push(performance.now() - start)
+  }
+  console.log(`workRecordPdf, full record, in node, median of ${runs}: ${ms(median(pdfTimes))}`)
+
+  const app = await startProgram(home)
+  try {
+    // pdfkit finds its colour profile from its module's own address, so the
+    // page loads the bundle as a module.
+    await app.run(
+      `const url = URL.createObjectURL(new Blob([args[0]], { type: 'text/javascript' }))
+       window.__velloquineRecordBench = await import(url)`,
+      readFileSync(bundle, 'utf8'),
+    )
+    const parts = []
+    for (let i = 0; i <= runs; i++) {
+      const figures = await app.run(
+        `const { summarize, workRecordPdf, toBase64 } = window.__velloquineRecordBench
+         const t0 = performance.now()
+         const record = await window.__VELLOQUINE__.invoke('book_work_record', { path: args[0] })
+         const t1 = performance.now()
+         const summary = summarize(record, new Map(args[1]))
+         const t2 = performance.now()
+         const bytes = await workRecordPdf(summary, args[2], '0.0.0', true)
+         const t3 = performance.now()
+         const text = toBase64(bytes)
+         const t4 = performance.now()
+         return { bridge: t1 - t0, summarize: t2 - t1, pdf: t3 - t2, base64: t4 - t3, total: t4 - t0, bytes: bytes.length, text: text.length }`,
+        path,
+        noteKinds,
+        book,
+      )
+      if (i > 0) parts.push(figures)
+    }
+    const of = (name) => median(parts.map((figures) => figures[name]))
+    // The page count as the PDF's page tree states it.
+    const pages = await app.run(
+      `const { summarize, workRecordPdf } = window.__velloquineRecordBench
+       const record = await window.__VELLOQUINE__.invoke('book_work_record', { path: args[0] })
+       const bytes = await workRecordPdf(summarize(record, new Map(args[1])), args[2], '0.0.0', true)
+       return /\\/Type\\s*\\/Pages[^>]*\\/Count\\s+(\\d+)/.exec(new TextDecoder('latin1').decode(bytes))?.[1] ?? null`,
+      path,
+      noteKinds,
+      book,
+    )
+    console.log(`in the real window, medians of ${runs}:`)
+    console.log(`  book_work_record through the bridge: ${ms(of('bridge'))}`)
+    console.log(`  summarize: ${ms(of('summarize'))} (goal: at most 150 ms, ${against(of('summarize'), 150)})`)
+    console.log(`  workRecordPdf, full record: ${ms(of('pdf'))} (${parts[0].bytes} bytes, ${pages ?? '?'} pages)`)
+    console.log(`  toBase64: ${ms(of('base64'))}`)
+    console.log(`  the four in a row: ${ms(of('total'))} (goal for the whole flow: at most 2 s, ${against(of('total'), 2000)})`)
+
+    // What the bridge adds to the command: the page's JSON.parse of an
+    // answer of that size, the rest being the way across.
+    const parse = await app.run(
+      `const record = await window.__VELLOQUINE__.invoke('book_work_record', { path: args[0] })
+       const text = JSON.stringify({ ok: record })
+       const times = []
+       for (let i = 0; i < 3; i++) {
+         const start = performance.now()
+         JSON.parse(text)
+         times.push(performance.now() - start)
+       }
+       return { bytes: text.length, parse: times.sort((a, b) => a - b)[1] }`,
+      path,
+    )
+    console.log(`  of the bridge's figure: JSON.parse of the ${(parse.bytes / 1e6).toFixed(1)} MB answer in the page ${ms(parse.parse)}`)
+
+    if (await app.run(`return !!document.querySelector('.start-recent-item')`)) await flow(app)
+    else console.log('the whole flow: the start desk lists no book to open')
+  } finally {
+    await app.close()
+  }
+  console.log(`machine load after: ${load()}`)
+} finally {
+  home.remove()
+  rmSync(scratch, { recursive: true, force: true })
+}
+process.exit(0)
