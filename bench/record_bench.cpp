@@ -250,9 +250,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::printf("book: %zu history records\n", velloquine::bench::two_year_entries().size());
+  // With --benchmark_repetitions the medians are compared.
   using velloquine::bench::RatioReporter;
-  return velloquine::bench::run_with_ratios(
-      argc, argv,
-      {{"book_work_record / (verify_history + serialising the entries) (goal: at most 2x)", "BM_BookWorkRecord",
-        "BM_VerifyAndSerialise"}});
+  std::vector<RatioReporter::Ratio> ratios;
+  for (const std::string suffix : {"", "_median"}) {
+    ratios.push_back({"book_work_record / (verify_history + serialising the entries) (goal: at most 2x)",
+                      "BM_BookWorkRecord" + suffix, "BM_VerifyAndSerialise" + suffix});
+  }
+  return velloquine::bench::run_with_ratios(argc, argv, ratios);
 }
