@@ -150,6 +150,29 @@ TEST(HistoryCheck, WorkRecordEntriesTakeIntegersOnlyInRange) {
   EXPECT_EQ(entry("\xEF\xBB\xBF{\"added\":3}"),
             R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":0,"reason":null})");
   EXPECT_EQ(entry("[1]"), R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":0,"reason":null})");
+  // The stored form is read directly; what lies just outside it is read by
+  // the parser, and what is no JSON still counts as no members.
+  const char* const none = R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":0,"reason":null})";
+  const std::pair<const char*, const char*> plain[] = {
+      {"{}", none},
+      {R"({"added":0,"print":"ab","removed":123456789012345678})",
+       R"({"at":"T","kind":"k","path":"p","added":0,"removed":123456789012345678,"characters":0,"reason":null})"},
+      {R"({"added":1234567890123456789})",
+       R"({"at":"T","kind":"k","path":"p","added":1234567890123456789,"removed":0,"characters":0,"reason":null})"},
+      {R"({"added":1e2,"removed":true,"characters":null,"reason":false})", none},
+      {R"({ "added" : 3 })", R"({"at":"T","kind":"k","path":"p","added":3,"removed":0,"characters":0,"reason":null})"},
+      {R"({"reason":"café","Added":4})",
+       R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":0,"reason":"café"})"},
+      {R"({"added":01})", none},
+      {R"({"added":3,})", none},
+      {R"({"added":3}x)", none},
+      {R"({"added":3)", none},
+      {R"({"added")", none},
+      {R"({"reason":"open)", none},
+      {"{\"reason\":\"a\tb\"}", none},
+      {"{\"added\":3}\n", R"({"at":"T","kind":"k","path":"p","added":3,"removed":0,"characters":0,"reason":null})"},
+  };
+  for (const auto& [data, expected] : plain) EXPECT_EQ(entry(data), expected) << data;
   // Only the top-level object's own members count, the later of two wins,
   // keys are compared once unescaped, and a text nested too deep is no JSON.
   EXPECT_EQ(entry(R"({"x":{"added":5,"reason":"r"},"y":[{"removed":2}],"characters":1})"),

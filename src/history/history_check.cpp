@@ -96,6 +96,74 @@ class EntryDataReader {
   std::optional<std::string> reason_;
 };
 
+// The data in the form the history writer stores it, read directly: one
+// object whose keys are lower-case letters and whose values are whole
+// numbers of at most 18 digits, true, false, null or texts of printable
+// ASCII without escapes, with nothing between them. Any other text (white
+// space, escapes, signs, fractions, longer numbers, other characters,
+// nesting, something wrong) answers false and is left to the parser.
+bool read_plain_data(std::string_view data, WorkRecordEntry& entry) {
+  const std::size_t n = data.size();
+  if (n < 2 || data[0] != '{') return false;
+  std::int64_t added = 0, removed = 0, characters = 0;
+  std::optional<std::string> reason;
+  std::size_t i = 1;
+  if (data[1] != '}') {
+    for (;;) {
+      if (i >= n || data[i] != '"') return false;
+      const std::size_t key_start = ++i;
+      while (i < n && data[i] >= 'a' && data[i] <= 'z') ++i;
+      if (i == key_start || i + 1 >= n || data[i] != '"' || data[i + 1] != ':') return false;
+      const std::string_view key = data.substr(key_start, i - key_start);
+      i += 2;
+      if (i >= n) return false;
+      std::optional<std::int64_t> number;
+      std::optional<std::string_view> text;
+      if (data[i] >= '0' && data[i] <= '9') {
+        const std::size_t start = i;
+        std::int64_t value = 0;
+        for (; i < n && data[i] >= '0' && data[i] <= '9'; ++i) {
+          if (i - start == 18) return false;
+          value = value * 10 + (data[i] - '0');
+        }
+        if (data[start] == '0' && i - start > 1) return false;
+        number = value;
+      } else if (data[i] == '"') {
+        const std::size_t start = ++i;
+        for (; i < n && data[i] != '"'; ++i) {
+          const auto byte = static_cast<unsigned char>(data[i]);
+          if (byte < 0x20 || byte >= 0x7F || byte == '\\') return false;
+        }
+        if (i >= n) return false;
+        text = data.substr(start, i - start);
+        ++i;
+      } else if (data.substr(i, 4) == "true" || data.substr(i, 4) == "null") {
+        i += 4;
+      } else if (data.substr(i, 5) == "false") {
+        i += 5;
+      } else {
+        return false;
+      }
+      if (key == "added") added = number.value_or(0);
+      else if (key == "removed") removed = number.value_or(0);
+      else if (key == "characters") characters = number.value_or(0);
+      else if (key == "reason") reason = text ? std::optional<std::string>(*text) : std::nullopt;
+      if (i < n && data[i] == ',') {
+        ++i;
+        continue;
+      }
+      if (i >= n || data[i] != '}') return false;
+      break;
+    }
+  }
+  if (i + 1 != n) return false;
+  entry.added = added;
+  entry.removed = removed;
+  entry.characters = characters;
+  entry.reason = std::move(reason);
+  return true;
+}
+
 }  // namespace
 
 Outcome<bool> table_exists(sqlite3* db, const char* name) {
@@ -164,6 +232,7 @@ ordered_json write_history_check(const HistoryCheck& check) {
 
 WorkRecordEntry work_record_entry(std::string at, std::string kind, std::string path, std::string_view data) {
   WorkRecordEntry entry{std::move(at), std::move(kind), std::move(path), 0, 0, 0, std::nullopt};
+  if (read_plain_data(data, entry)) return entry;
   if (json_reader_would_misread(data) || nests_deeper_than(data, 128)) return entry;
   EntryDataReader reader;
   if (json::sax_parse(data.begin(), data.end(), &reader)) reader.fill(entry);
