@@ -86,6 +86,10 @@ if(BUILD_TESTING)
   add_test(NAME e2e-compositing COMMAND ${NODE} --test ${CMAKE_SOURCE_DIR}/e2e/)
   set_tests_properties(e2e-compositing PROPERTIES TIMEOUT 900
                        ENVIRONMENT "VELLOQUINE_BUILD=${CMAKE_BINARY_DIR};DISPLAY=;VELLOQUINE_E2E_COMPOSITING=on")
+  # The page's tests and the two end-to-end runs each keep every core busy;
+  # run side by side they starve the web engine until its watchdog ends
+  # pages and waits run out, so they take turns.
+  set_tests_properties(ui e2e e2e-compositing PROPERTIES RESOURCE_LOCK page_and_window)
 endif()
 
 # Start-up benchmark: the program and a minimal web view window, each
