@@ -4,12 +4,12 @@
 // book file.
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs'
+import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { after, before, describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
-import { elementKey, keepScreen, makeHome, startProgram, until } from './harness.mjs'
+import { catchLinks, elementKey, keepScreen, makeHome, startProgram, until } from './harness.mjs'
 import { rgbPng } from './png.mjs'
 
 const enterKey = '\uE007'
@@ -187,19 +187,7 @@ describe('the Board in the real window', () => {
   before(async () => {
     suite.home = makeHome()
     const { home } = suite.home
-    opened = join(home, 'opened.txt')
-    const script = join(home, 'catch-link')
-    writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`)
-    chmodSync(script, 0o755)
-    mkdirSync(join(home, 'data', 'applications'), { recursive: true })
-    writeFileSync(
-      join(home, 'data', 'applications', 'link-catcher.desktop'),
-      `[Desktop Entry]\nType=Application\nName=Link catcher\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n`,
-    )
-    writeFileSync(
-      join(home, 'config', 'mimeapps.list'),
-      '[Default Applications]\nx-scheme-handler/http=link-catcher.desktop\nx-scheme-handler/https=link-catcher.desktop\n',
-    )
+    opened = catchLinks(home)
     suite.app = await startProgram(suite.home)
   })
   after(async () => {

@@ -2,7 +2,7 @@
 // WebKitWebDriver for the session, and velloquine-e2e as the browser, each
 // suite in a home folder of its own.
 import { execFileSync, spawn } from 'node:child_process'
-import { mkdtempSync, rmSync, mkdirSync } from 'node:fs'
+import { chmodSync, mkdtempSync, rmSync, mkdirSync, writeFileSync } from 'node:fs'
 import { createServer } from 'node:net'
 import { tmpdir } from 'node:os'
 import { join, resolve } from 'node:path'
@@ -67,6 +67,25 @@ export const compositingByDefault = process.env.VELLOQUINE_E2E_COMPOSITING === '
 const shaderCache = join(buildDir, 'e2e-shader-cache')
 
 // A fresh home for one suite: HOME, the XDG folders and the books folder.
+// Makes a script of the test's own the home's handler for web links; it
+// writes down each link it is given, one a line, in the file returned.
+export function catchLinks(home) {
+  const opened = join(home, 'opened.txt')
+  const script = join(home, 'catch-link')
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`)
+  chmodSync(script, 0o755)
+  mkdirSync(join(home, 'data', 'applications'), { recursive: true })
+  writeFileSync(
+    join(home, 'data', 'applications', 'link-catcher.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Link catcher\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n`,
+  )
+  writeFileSync(
+    join(home, 'config', 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/http=link-catcher.desktop\nx-scheme-handler/https=link-catcher.desktop\n',
+  )
+  return opened
+}
+
 export function makeHome({ compositing = compositingByDefault, windowManager = false } = {}) {
   const home = mkdtempSync(join(tmpdir(), 'velloquine-e2e-'))
   for (const folder of ['config', 'data', 'cache', 'Documents']) mkdirSync(join(home, folder), { recursive: true })
