@@ -56,6 +56,8 @@ TEST(FlatState, ReadsMembersAndNumbersAsTheTreeReaderDid) {
   // An empty id at the root: the element's own path is empty, so is every
   // empty segment right after it, and its members' paths are their keys.
   EXPECT_EQ(flat(R"([{"id":"","x":{"":{"y":1}},"":[{"id":"","z":2}]}])"), (Lines{"id=\"\"", "x//y=1", "z=2"}));
+  EXPECT_EQ(flat(R"([{"id":"","/x":{"":{"y":1}},"":[{"id":"","z":2}]},{"id":"","w":3}])"),
+            (Lines{"/x//y=1", "id=\"\"", "w=3", "z=2"}));
   // Integers too long for their class become floating; "-0" is a negative
   // integer; a number beyond the floating range makes the text no JSON.
   EXPECT_EQ(flat("[18446744073709551615,18446744073709551616,-9223372036854775808,-9223372036854775809,-0,-0.0,1e-400]"),
@@ -74,6 +76,9 @@ TEST(FlatState, ReadsMembersAndNumbersAsTheTreeReaderDid) {
   EXPECT_EQ(flat("{\"a\":1} x"), Lines{"=null"});
   EXPECT_EQ(flat("1 2"), Lines{"=null"});
   EXPECT_EQ(flat("nul"), Lines{"=null"});
+  EXPECT_EQ(flat("[\"a\tb\"]"), Lines{"=null"}) << "a control character in a text";
+  EXPECT_EQ(flat("{\"a\":\"x\ny\"}"), Lines{"=null"});
+  EXPECT_EQ(flat("[\"a\xFF\"]"), Lines{"=null"}) << "ill-formed UTF-8";
 }
 
 TEST(FlatState, NestingBeyond128LevelsReadsAsNull) {

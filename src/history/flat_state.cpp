@@ -285,6 +285,11 @@ class Flattener {
       std::size_t begin;
       std::string_view id;
     };
+    // Arrays are numbered in the order the walk meets them, the same in
+    // both passes; the second pass knows each one's segments beforehand.
+    const std::size_t number = next_array_++;
+    if (!second_pass_) plans_.emplace_back();
+    const std::vector<std::string>* plan = second_pass_ && !plans_[number].empty() ? &plans_[number] : nullptr;
     std::vector<Element> elements;
     bool by_id = true;
     std::size_t index = 0;
@@ -294,40 +299,46 @@ class Flattener {
       IdSeen id;
       Leaf scalar;
       const std::size_t begin = out_.size();
-      if (walk(value, emit ? child_path(prefix, std::to_string(index)) : std::string(), emit, depth, &id, scalar) ==
-          Walked::kFailed) {
-        return false;
-      }
+      std::string path;
+      if (emit) path = child_path(prefix, plan != nullptr ? std::string_view((*plan)[index]) : std::to_string(index));
+      if (walk(value, path, emit, depth, &id, scalar) == Walked::kFailed) return false;
       if (!id.is_text) by_id = false;
       if (emit) elements.push_back({begin, id.text});
       ++index;
     }
-    if (!emit || index == 0 || !by_id) return true;
+    if (!emit || index == 0 || !by_id || plan != nullptr) return true;
     // Every element is an object with a text id: its leaves go under the id
     // instead of the index.
     for (std::size_t i = 0; i < elements.size(); ++i) {
       const std::size_t head = child_path(prefix, std::to_string(i)).size();
       const std::string segment = child_path(prefix, elements[i].id);
-      const std::size_t end = i + 1 < elements.size() ? elements[i + 1].begin : out_.size();
-      for (std::size_t k = elements[i].begin; k < end; ++k) {
-        std::string& path = out_[k].first;
-        if (!segment.empty()) {
-          path.replace(0, head, segment);
-          continue;
-        }
-        // An empty id at the root leaves an empty path, under which a child's
-        // path is its segment alone: every empty segment that follows
-        // collapses as well.
-        path.erase(0, head + 1);
-        path.erase(0, path.find_first_not_of('/') == std::string::npos ? path.size() : path.find_first_not_of('/'));
+      if (segment.empty()) {
+        // An empty id at the root gives the element the empty path, under
+        // which every child's path is its segment alone: the leaves cannot
+        // be renamed, the second pass walks them with the ids at hand.
+        needs_second_pass_ = true;
       }
+      const std::size_t end = i + 1 < elements.size() ? elements[i + 1].begin : out_.size();
+      for (std::size_t k = elements[i].begin; k < end; ++k) out_[k].first.replace(0, head, segment);
     }
+    auto& ids = plans_[number];
+    for (const auto& element : elements) ids.emplace_back(element.id);
     return true;
+  }
+
+  bool needs_second_pass() const { return needs_second_pass_ && !second_pass_; }
+  void start_second_pass() {
+    second_pass_ = true;
+    next_array_ = 0;
   }
 
  private:
   std::vector<FlatState::Entry>& out_;
   const char* input_end_;
+  std::vector<std::vector<std::string>> plans_;  // per array: its ids, or none for indices
+  std::size_t next_array_ = 0;
+  bool second_pass_ = false;
+  bool needs_second_pass_ = false;
 };
 
 bool flatten_document(Storage& storage, std::vector<FlatState::Entry>& out) {
@@ -337,40 +348,46 @@ bool flatten_document(Storage& storage, std::vector<FlatState::Entry>& out) {
   if (document.type().get(type)) return false;
   Flattener flattener(out, storage.input.data() + storage.input.size());
   const std::string root;
-  switch (type) {
-    case od::json_type::object: {
-      od::object object;
-      if (document.get_object().get(object)) return false;
-      if (!flattener.walk_object(object, root, true, 1, nullptr)) return false;
-      break;
+  for (;;) {
+    switch (type) {
+      case od::json_type::object: {
+        od::object object;
+        if (document.get_object().get(object)) return false;
+        if (!flattener.walk_object(object, root, true, 1, nullptr)) return false;
+        break;
+      }
+      case od::json_type::array: {
+        od::array array;
+        if (document.get_array().get(array)) return false;
+        if (!flattener.walk_array(array, root, true, 1)) return false;
+        break;
+      }
+      case od::json_type::string: {
+        std::string_view raw;
+        if (document.raw_json_token().get(raw)) return false;
+        if (!string_escapes_ok(raw)) return false;
+        Leaf leaf;
+        leaf.kind = Leaf::Kind::kText;
+        if (document.get_string().get(leaf.text)) return false;
+        out.emplace_back(root, leaf);
+        break;
+      }
+      default: {
+        // A scalar at the root must be the whole text.
+        std::string_view raw;
+        if (document.raw_json_token().get(raw)) return false;
+        const std::string_view whole = trim(std::string_view(storage.input.data(), storage.input.size()));
+        if (trim(raw) != whole) return false;
+        Leaf leaf;
+        if (!read_atom(whole, leaf)) return false;
+        out.emplace_back(root, leaf);
+        return true;
+      }
     }
-    case od::json_type::array: {
-      od::array array;
-      if (document.get_array().get(array)) return false;
-      if (!flattener.walk_array(array, root, true, 1)) return false;
-      break;
-    }
-    case od::json_type::string: {
-      std::string_view raw;
-      if (document.raw_json_token().get(raw)) return false;
-      if (!string_escapes_ok(raw)) return false;
-      Leaf leaf;
-      leaf.kind = Leaf::Kind::kText;
-      if (document.get_string().get(leaf.text)) return false;
-      out.emplace_back(root, leaf);
-      break;
-    }
-    default: {
-      // A scalar at the root must be the whole text.
-      std::string_view raw;
-      if (document.raw_json_token().get(raw)) return false;
-      const std::string_view whole = trim(std::string_view(storage.input.data(), storage.input.size()));
-      if (trim(raw) != whole) return false;
-      Leaf leaf;
-      if (!read_atom(whole, leaf)) return false;
-      out.emplace_back(root, leaf);
-      return true;
-    }
+    if (!flattener.needs_second_pass()) break;
+    out.clear();
+    document.rewind();
+    flattener.start_second_pass();
   }
   // Nothing may follow the value: the document is at its end only when it
   // has no current location left.
