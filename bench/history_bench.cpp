@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <random>
+#include <simdjson.h>
 
 #include "bench_support.h"
 #include "book_file.h"
@@ -29,11 +30,25 @@ std::string scratch_file(const std::string& name) {
   return path.string();
 }
 
+// The floor: one full parse of each state by the JSON parser alone.
 void BM_ParseTwoStates(benchmark::State& state) {
   const SavePair pair = save_pair(static_cast<std::size_t>(state.range(0)));
+  simdjson::dom::parser parser;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(parse_state_value(pair.before));
-    benchmark::DoNotOptimize(parse_state_value(pair.after));
+    for (const std::string* text : {&pair.before, &pair.after}) {
+      simdjson::dom::element root;
+      if (parser.parse(*text).get(root)) state.SkipWithError("the state is not JSON");
+      benchmark::DoNotOptimize(root);
+    }
+  }
+  state.SetLabel(std::to_string(pair.before.size() / 1000) + " KB");
+}
+
+void BM_FlattenTwoStates(benchmark::State& state) {
+  const SavePair pair = save_pair(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(flatten_state_text(pair.before));
+    benchmark::DoNotOptimize(flatten_state_text(pair.after));
   }
   state.SetLabel(std::to_string(pair.before.size() / 1000) + " KB");
 }
@@ -114,6 +129,7 @@ void BM_DiffUnrelated200k(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ParseTwoStates)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlattenTwoStates)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordSaveHistory)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VerifyHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HashHistoryBytes)->Unit(benchmark::kMillisecond);
@@ -128,6 +144,8 @@ int main(int argc, char** argv) {
   for (const char* size : {"20000", "200000", "2000000"}) {
     ratios.push_back({std::string("record_save_history / two parses, ") + size + " B state",
                       std::string("BM_RecordSaveHistory/") + size, std::string("BM_ParseTwoStates/") + size});
+    ratios.push_back({std::string("flattening both / two parses, ") + size + " B state",
+                      std::string("BM_FlattenTwoStates/") + size, std::string("BM_ParseTwoStates/") + size});
   }
   ratios.push_back({"verify_history / bare SHA-256, 100,000 records", "BM_VerifyHistory", "BM_HashHistoryBytes"});
   return velloquine::bench::run_with_ratios(argc, argv, ratios);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "json_text.h"
 #include "plain_text.h"
 
@@ -10,10 +12,9 @@ namespace {
 
 // "path=compact value" per entry, in the state's order.
 std::vector<std::string> flat(const std::string& text) {
-  nlohmann::json document;
-  const FlatState state = flatten_state_text(text, document);
+  const FlatState state = flatten_state_text(text);
   std::vector<std::string> out;
-  for (const auto& [path, leaf] : state.entries()) out.push_back(path + "=" + compact_json(*leaf));
+  for (const auto& [path, leaf] : state.entries()) out.push_back(path + "=" + leaf_json(leaf));
   return out;
 }
 
@@ -44,6 +45,42 @@ TEST(FlatState, FlattensDocumentsToSortedLeaves) {
   EXPECT_EQ(flat(R"({"k":1,"k":2})"), Lines{"k=2"});
 }
 
+TEST(FlatState, ReadsMembersAndNumbersAsTheTreeReaderDid) {
+  // A repeated key keeps only its later value, with everything under it;
+  // equal paths from different keys keep the one of the greater key, also
+  // when the members came in another order.
+  EXPECT_EQ(flat(R"({"k":{"a":1},"k":{"b":2}})"), Lines{"k/b=2"});
+  EXPECT_EQ(flat(R"({"a/b":1,"a":{"b":2}})"), Lines{"a/b=1"});
+  EXPECT_EQ(flat(R"({"z":4,"":{"z":3}})"), Lines{"z=4"});
+  EXPECT_EQ(flat(R"({"b":[{"id":"x","id":3},{"id":"y"}]})"), (Lines{"b/0/id=3", "b/1/id=\"y\""}));
+  // An empty id at the root: the element's own path is empty, so is every
+  // empty segment right after it, and its members' paths are their keys.
+  EXPECT_EQ(flat(R"([{"id":"","x":{"":{"y":1}},"":[{"id":"","z":2}]}])"), (Lines{"id=\"\"", "x//y=1", "z=2"}));
+  EXPECT_EQ(flat(R"([{"id":"","/x":{"":{"y":1}},"":[{"id":"","z":2}]},{"id":"","w":3}])"),
+            (Lines{"/x//y=1", "id=\"\"", "w=3", "z=2"}));
+  // Integers too long for their class become floating; "-0" is a negative
+  // integer; a number beyond the floating range makes the text no JSON.
+  EXPECT_EQ(flat("[18446744073709551615,18446744073709551616,-9223372036854775808,-9223372036854775809,-0,-0.0,1e-400]"),
+            (Lines{"0=18446744073709551615", "1=1.8446744073709552e+19", "2=-9223372036854775808",
+                   "3=-9.223372036854776e+18", "4=0", "5=-0.0", "6=0.0"}));
+  EXPECT_EQ(flat("[1e400]"), Lines{"=null"});
+  EXPECT_EQ(flat(" -0 "), Lines{"=0"});
+  EXPECT_EQ(flat("[01]"), Lines{"=null"});
+  EXPECT_EQ(flat("[1.]"), Lines{"=null"});
+  // Surrogates must pair; values under skipped keys must be JSON too.
+  EXPECT_EQ(flat(R"(["\ud83d\ude00"])"), Lines{"0=\"\xF0\x9F\x98\x80\""});
+  EXPECT_EQ(flat(R"(["\ud800\ue000"])"), Lines{"=null"});
+  EXPECT_EQ(flat(R"(["\udc00"])"), Lines{"=null"});
+  EXPECT_EQ(flat(R"({"open":[1,,2],"a":1})"), Lines{"=null"});
+  EXPECT_EQ(flat(R"({"open":"\ud800","a":1})"), Lines{"=null"});
+  EXPECT_EQ(flat("{\"a\":1} x"), Lines{"=null"});
+  EXPECT_EQ(flat("1 2"), Lines{"=null"});
+  EXPECT_EQ(flat("nul"), Lines{"=null"});
+  EXPECT_EQ(flat("[\"a\tb\"]"), Lines{"=null"}) << "a control character in a text";
+  EXPECT_EQ(flat("{\"a\":\"x\ny\"}"), Lines{"=null"});
+  EXPECT_EQ(flat("[\"a\xFF\"]"), Lines{"=null"}) << "ill-formed UTF-8";
+}
+
 TEST(FlatState, NestingBeyond128LevelsReadsAsNull) {
   const auto nested = [](int depth) { return std::string(depth, '[') + "1" + std::string(depth, ']'); };
   EXPECT_EQ(flat(nested(128)).size(), 1u);
@@ -52,8 +89,13 @@ TEST(FlatState, NestingBeyond128LevelsReadsAsNull) {
 }
 
 TEST(FlatState, LeafEqualityKeepsNumberClassesApart) {
-  using nlohmann::json;
-  const auto parse = [](const char* text) { return json::parse(text); };
+  // Each text read as a whole state, whose one leaf is the value; the
+  // states stay alive for the leaves that point into them.
+  std::vector<std::unique_ptr<FlatState>> states;
+  const auto parse = [&](const char* text) -> const Leaf& {
+    states.push_back(std::make_unique<FlatState>(flatten_state_text(text)));
+    return states.back()->entries().at(0).second;
+  };
   EXPECT_TRUE(leaves_equal(parse("1"), parse("1")));
   EXPECT_FALSE(leaves_equal(parse("1"), parse("1.0")));
   EXPECT_TRUE(leaves_equal(parse("1.0"), parse("1.00")));
@@ -67,6 +109,10 @@ TEST(FlatState, LeafEqualityKeepsNumberClassesApart) {
   EXPECT_EQ(leaf_text(parse("-12")), "-12");
   EXPECT_EQ(leaf_text(parse("true")), "true");
   EXPECT_EQ(leaf_text(parse("null")), "null");
+  EXPECT_FALSE(leaves_equal(parse("0"), parse("-0")));
+  EXPECT_TRUE(leaves_equal(parse("-0.0"), parse("0.0")));
+  EXPECT_FALSE(leaves_equal(parse("18446744073709551616"), parse("18446744073709551615")));
+  EXPECT_TRUE(leaves_equal(parse("18446744073709551616"), parse("1.8446744073709552e19")));
 }
 
 TEST(PlainText, StripsTagsDecodesSixEntitiesAndFoldsWhiteSpace) {

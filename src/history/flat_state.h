@@ -3,7 +3,8 @@
 // a "/"-joined path (story/sentence, cast/{id}/name) to the single value
 // found there.
 
-#include <nlohmann/json.hpp>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,42 +12,56 @@
 
 namespace velloquine {
 
-// The entries point into the parsed document, which must outlive them.
+// One leaf of a state: null, a boolean, a text or a number of one of the
+// three classes (unsigned, negative, floating) that the JSON reader makes.
+struct Leaf {
+  enum class Kind : std::uint8_t { kNull, kBoolean, kText, kUnsigned, kNegative, kFloating };
+  Kind kind = Kind::kNull;
+  union {
+    bool boolean;
+    std::uint64_t unsigned_value;
+    std::int64_t negative_value;
+    double floating;
+  };
+  std::string_view text;  // the unescaped text of a text leaf
+
+  Leaf() : unsigned_value(0) {}
+  bool is_text() const { return kind == Kind::kText; }
+};
+
+// The flattened state owns the text its leaves point into; moving it keeps
+// them valid.
 class FlatState {
  public:
-  using Entry = std::pair<std::string, const nlohmann::json*>;
+  using Entry = std::pair<std::string, Leaf>;
 
   const std::vector<Entry>& entries() const { return entries_; }
   std::size_t size() const { return entries_.size(); }
   // The leaf at `path`, or nullptr.
-  const nlohmann::json* find(std::string_view path) const;
-
-  // Filled by flatten_state; `finish` sorts the paths and keeps the later of
-  // two equal ones.
-  void add(std::string path, const nlohmann::json* leaf) { entries_.emplace_back(std::move(path), leaf); }
-  void finish();
+  const Leaf* find(std::string_view path) const;
 
  private:
+  friend FlatState flatten_state_text(std::string_view text);
   std::vector<Entry> entries_;
+  std::shared_ptr<void> storage_;
 };
 
-// One JSON value with white space around it; anything else (including
-// arrays and objects nested deeper than 128 levels) reads as null.
-nlohmann::json parse_state_value(std::string_view text);
-
-// Adds the leaves of `value` under `prefix`, skipping the document's
-// bookkeeping keys at every depth.
-void flatten_state(const nlohmann::json& value, const std::string& prefix, FlatState& out);
-
-// parse_state_value and flatten_state from the empty prefix together; the
-// parsed document is kept in `document`.
-FlatState flatten_state_text(std::string_view text, nlohmann::json& document);
+// The state text read as exactly one JSON value (space, tab, line feed and
+// carriage return around it allowed) and flattened from the empty prefix,
+// skipping the document's bookkeeping keys at every depth. A text that is
+// not one JSON value (a NUL anywhere or a leading byte-order mark included),
+// or nests arrays and objects deeper than 128 levels, flattens to the single
+// null leaf with the empty path.
+FlatState flatten_state_text(std::string_view text);
 
 // Leaves are equal when of the same type and value; numbers also need the
 // same class (unsigned, negative, floating).
-bool leaves_equal(const nlohmann::json& a, const nlohmann::json& b);
+bool leaves_equal(const Leaf& a, const Leaf& b);
 
 // The text a leaf counts as: plain_text of a text, else its compact JSON.
-std::string leaf_text(const nlohmann::json& leaf);
+std::string leaf_text(const Leaf& leaf);
+
+// The compact JSON text of a leaf.
+std::string leaf_json(const Leaf& leaf);
 
 }  // namespace velloquine

@@ -24,13 +24,12 @@ Status append_pastes_marker(HistoryWriter& writer) {
 }
 
 // The edit record of one leaf of the new state, when it changed in words.
-Status append_edit(HistoryWriter& writer, const std::string& path, const json& leaf, const json* old_leaf) {
+Status append_edit(HistoryWriter& writer, const std::string& path, const Leaf& leaf, const Leaf* old_leaf) {
   if (old_leaf != nullptr && leaves_equal(*old_leaf, leaf)) return done();
-  if (!leaf.is_string()) return append_history_record(writer, history_kind::kEdit, path, json::object());
+  if (!leaf.is_text()) return append_history_record(writer, history_kind::kEdit, path, json::object());
 
-  const std::string now = plain_text(leaf.get_ref<const std::string&>());
-  const std::string before =
-      old_leaf != nullptr && old_leaf->is_string() ? plain_text(old_leaf->get_ref<const std::string&>()) : std::string();
+  const std::string now = plain_text(leaf.text);
+  const std::string before = old_leaf != nullptr && old_leaf->is_text() ? plain_text(old_leaf->text) : std::string();
   if (now == before) return done();
 
   const DiffCounts counts = diff_text_counts(before, now, kDiffBudget);
@@ -39,9 +38,8 @@ Status append_edit(HistoryWriter& writer, const std::string& path, const json& l
   return append_history_record(writer, history_kind::kEdit, path, data);
 }
 
-Status append_removal(HistoryWriter& writer, const std::string& path, const json& old_leaf) {
-  const std::uint64_t removed =
-      old_leaf.is_string() ? character_count(plain_text(old_leaf.get_ref<const std::string&>())) : 0;
+Status append_removal(HistoryWriter& writer, const std::string& path, const Leaf& old_leaf) {
+  const std::uint64_t removed = old_leaf.is_text() ? character_count(plain_text(old_leaf.text)) : 0;
   return append_history_record(writer, history_kind::kRemove, path, json{{"removed", removed}});
 }
 
@@ -60,7 +58,7 @@ Status append_tally(HistoryWriter& writer, const FlatState& state) {
   std::uint64_t characters = 0;
   Sha256 print;
   for (const auto& [path, leaf] : state.entries()) {
-    const std::string text = leaf_text(*leaf);
+    const std::string text = leaf_text(leaf);
     characters += character_count(text);
     print.update(path).update("=").update(text).update("\n");
   }
@@ -74,8 +72,7 @@ Status start_book_history(sqlite3* db, std::string_view state, std::string_view 
   if (!writer) return writer.failure();
   if (auto s = append_begin(*writer, "created"); !s) return s;
   if (auto s = append_pastes_marker(*writer); !s) return s;
-  json document;
-  const FlatState flat = flatten_state_text(state, document);
+  const FlatState flat = flatten_state_text(state);
   if (auto s = append_tally(*writer, flat); !s) return s;
   return set_history_head(*writer);
 }
@@ -84,10 +81,8 @@ Status record_save_history(sqlite3* db, std::string_view old_state, std::string_
                            const std::vector<StoredPicture>& added_pictures,
                            const std::vector<std::string>& removed_ids, std::int64_t pasted) {
   if (auto schema = exec_batch(db, kHistorySchema); !schema) return schema;
-  json old_document;
-  json new_document;
-  const FlatState before = flatten_state_text(old_state, old_document);
-  const FlatState after = flatten_state_text(new_state, new_document);
+  const FlatState before = flatten_state_text(old_state);
+  const FlatState after = flatten_state_text(new_state);
 
   auto writer = open_history_writer(db, at);
   if (!writer) return writer.failure();
@@ -104,8 +99,8 @@ Status record_save_history(sqlite3* db, std::string_view old_state, std::string_
     std::size_t o = 0;
     for (const auto& [path, leaf] : after.entries()) {
       while (o < old_entries.size() && old_entries[o].first < path) ++o;
-      const json* old_leaf = (o < old_entries.size() && old_entries[o].first == path) ? old_entries[o].second : nullptr;
-      if (auto s = append_edit(*writer, path, *leaf, old_leaf); !s) return s;
+      const Leaf* old_leaf = (o < old_entries.size() && old_entries[o].first == path) ? &old_entries[o].second : nullptr;
+      if (auto s = append_edit(*writer, path, leaf, old_leaf); !s) return s;
     }
   }
   {
@@ -114,7 +109,7 @@ Status record_save_history(sqlite3* db, std::string_view old_state, std::string_
     for (const auto& [path, leaf] : before.entries()) {
       while (n < new_entries.size() && new_entries[n].first < path) ++n;
       if (n < new_entries.size() && new_entries[n].first == path) continue;
-      if (auto s = append_removal(*writer, path, *leaf); !s) return s;
+      if (auto s = append_removal(*writer, path, leaf); !s) return s;
     }
   }
 
