@@ -95,26 +95,32 @@ TEST(TextDiff, UtfEightTextsCountAsTheirScalarValues) {
     return out;
   };
   // Bytes from a small set that makes broken sequences and stray
-  // continuation bytes common.
+  // continuation bytes common; short texts, and long ones that share a long
+  // middle.
   const std::string bytes = "ab\x80\xBF\xC3\xA9\xE2\x98\x95\xF0\x9F\xF8";
-  for (int round = 0; round < 2000; ++round) {
-    auto make = [&] {
-      std::string text(random() % 20, 'a');
-      for (auto& c : text) c = bytes[random() % bytes.size()];
-      return text;
-    };
-    const std::string a = make();
-    const std::string b = random() % 2 == 0 ? a.substr(0, a.size() / 2) + make() : make();
+  auto make = [&](std::size_t size) {
+    std::string text(size, 'a');
+    for (auto& c : text) c = bytes[random() % bytes.size()];
+    return text;
+  };
+  const std::string middle = make(70000);
+  for (int round = 0; round < 600; ++round) {
+    std::string a = make(random() % 20);
+    std::string b = random() % 2 == 0 ? a.substr(0, a.size() / 2) + make(random() % 20) : make(random() % 20);
+    if (round % 3 == 0) {
+      a += middle + make(random() % 20);
+      b += middle + make(random() % 20);
+    }
     const DiffCounts expected = diff_counts(scalar_values(a), scalar_values(b), far_future());
     const DiffCounts counts = diff_text_counts(a, b, far_future(), steady_now);
     ASSERT_EQ(counts.added, expected.added) << round;
     ASSERT_EQ(counts.removed, expected.removed) << round;
   }
   // More than 256 and more than 65,536 distinct characters, with a few
-  // edits in each.
+  // edits in each, in long texts.
   for (const char32_t distinct : {char32_t{300}, char32_t{70000}}) {
-    std::string a;
-    std::string b;
+    std::string a(70000, 'p');
+    std::string b = a;
     for (char32_t i = 0; i < distinct; ++i) {
       const char32_t c = 0x20 + i + (0x20 + i >= 0xD800 ? 0x800 : 0);  // no surrogates
       a += utf8(c);

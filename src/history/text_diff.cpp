@@ -100,16 +100,16 @@ class Alphabet {
       total += static_cast<std::uint32_t>(std::popcount(seen_[w]));
     }
     size_ = total;
+    // The numbers of the Basic Multilingual Plane looked up directly: most
+    // characters of most texts are there.
+    for (char32_t value = 0; value < kDirect; ++value) direct_[value] = number_counted(value);
   }
 
   std::uint32_t size() const { return size_; }
   std::size_t length_a() const { return length_a_; }
   std::size_t length_b() const { return length_b_; }
 
-  std::uint32_t number(char32_t value) const {
-    const std::uint64_t lower = seen_[value / 64] & ((std::uint64_t{1} << (value % 64)) - 1);
-    return below_[value / 64] + static_cast<std::uint32_t>(std::popcount(lower));
-  }
+  std::uint32_t number(char32_t value) const { return value < kDirect ? direct_[value] : number_counted(value); }
 
   template <typename Char>
   std::vector<Char> renamed(std::string_view text, std::size_t length) const {
@@ -120,14 +120,25 @@ class Alphabet {
   }
 
  private:
+  static constexpr char32_t kDirect = 0x10000;
+
+  std::uint32_t number_counted(char32_t value) const {
+    const std::uint64_t lower = seen_[value / 64] & ((std::uint64_t{1} << (value % 64)) - 1);
+    return below_[value / 64] + static_cast<std::uint32_t>(std::popcount(lower));
+  }
+
   void mark(char32_t value) { seen_[value / 64] |= std::uint64_t{1} << (value % 64); }
 
   std::unique_ptr<std::uint64_t[]> seen_;
   std::unique_ptr<std::uint32_t[]> below_;
+  std::unique_ptr<std::uint32_t[]> direct_{new std::uint32_t[kDirect]};
   std::uint32_t size_ = 0;
   std::size_t length_a_ = 0;
   std::size_t length_b_ = 0;
 };
+
+// Texts of at least this many bytes together are compared renamed.
+constexpr std::size_t kRenamedFrom = 64 * 1024;
 
 template <typename Char>
 DiffCounts renamed_counts(const Alphabet& alphabet, std::string_view before, std::string_view after,
@@ -146,6 +157,14 @@ DiffCounts diff_counts(std::u32string_view before, std::u32string_view after, Ti
 
 DiffCounts diff_text_counts(std::string_view before, std::string_view after, TimePoint deadline,
                             const DiffClock& clock) {
+  // Short texts are compared as they are: four bytes per character of a
+  // short text cost less than numbering its characters.
+  if (before.size() + after.size() < kRenamedFrom) {
+    const std::u32string a = scalar_values(before);
+    const std::u32string b = scalar_values(after);
+    return myers_counts<char32_t>(std::span<const char32_t>(a.data(), a.size()),
+                                  std::span<const char32_t>(b.data(), b.size()), deadline, clock);
+  }
   const Alphabet alphabet(before, after);
   if (alphabet.size() <= 0x100) return renamed_counts<unsigned char>(alphabet, before, after, deadline, clock);
   if (alphabet.size() <= 0x10000) return renamed_counts<char16_t>(alphabet, before, after, deadline, clock);
