@@ -68,6 +68,35 @@ void BM_RecordSaveHistory(benchmark::State& state) {
   state.SetLabel(std::to_string(pair.before.size() / 1000) + " KB");
 }
 
+// A save in which each of 370 notes was rewritten from start to end: every
+// body and title differs in full from the stored one.
+SavePair every_note_rewritten() {
+  constexpr std::size_t kNotes = 370;
+  nlohmann::json before = make_notebook(2'100'000, 1);
+  nlohmann::json after = make_notebook(2'100'000, 2);
+  for (auto* book : {&before, &after}) {
+    auto& notes = (*book)["notes"];
+    notes.erase(notes.begin() + kNotes, notes.end());
+  }
+  for (const char* kept : {"story", "cast"}) after[kept] = before[kept];
+  return {before.dump(), after.dump()};
+}
+
+void BM_RecordSaveEveryNoteRewritten(benchmark::State& state) {
+  static const SavePair pair = every_note_rewritten();
+  const std::string path = scratch_file("rewrite.velloquine");
+  Db db = std::move(*open_book_connection(path));
+  (void)exec_batch(db.get(), kBookSchema);
+  (void)in_transaction(db.get(), [&] { return start_book_history(db.get(), pair.before, kAt); });
+  for (auto _ : state) {
+    (void)exec_batch(db.get(), "BEGIN DEFERRED");
+    const Status status = record_save_history(db.get(), pair.before, pair.after, kLater, {}, {}, 0);
+    if (!status) state.SkipWithError(status.error().c_str());
+    (void)exec_batch(db.get(), "ROLLBACK");
+  }
+  state.SetLabel("370 notes, " + std::to_string(pair.before.size() / 1000) + " KB");
+}
+
 constexpr int kRecords = 100000;
 
 std::string history_book() {
@@ -131,6 +160,7 @@ void BM_DiffUnrelated200k(benchmark::State& state) {
 BENCHMARK(BM_ParseTwoStates)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlattenTwoStates)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordSaveHistory)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordSaveEveryNoteRewritten)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VerifyHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HashHistoryBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiffUnrelated200k)->Unit(benchmark::kMillisecond)->Iterations(5);

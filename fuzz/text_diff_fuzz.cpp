@@ -1,5 +1,6 @@
 // Any two texts: small ones must get the minimal counts (checked against an
-// LCS table), any must finish soon after the deadline with valid counts.
+// LCS table), both as scalar values and as UTF-8; any must finish soon after
+// the deadline with valid counts.
 
 #include <chrono>
 #include <cstdint>
@@ -46,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const DiffCounts exact = diff_counts(a, b, clock::now() + std::chrono::hours(1));
     if (exact.removed != a.size() - lcs || exact.added != b.size() - lcs) std::abort();
     if (counts.added < exact.added) std::abort();
+    // The same texts as UTF-8, compared over renamed characters.
+    const DiffCounts text = diff_text_counts(input.substr(0, split), input.substr(split),
+                                             clock::now() + std::chrono::hours(1), [] { return clock::now(); });
+    if (text.added != exact.added || text.removed != exact.removed) std::abort();
   }
   return 0;
 }

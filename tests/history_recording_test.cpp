@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "history_check.h"
 #include "history_test_support.h"
 #include "sha256.h"
 #include "test_support.h"
@@ -99,6 +100,56 @@ TEST_F(HistoryRecording, WhatAnEditRecords) {
   EXPECT_EQ(save(R"({"selectedCastId":"a","cast":[{"id":"c","updatedAt":"1"}]})",
                  R"({"selectedCastId":"b","cast":[{"id":"c","updatedAt":"2"}]})"),
             Lines{});
+}
+
+// One save's comparisons share about a second: on a clock that moves a
+// millisecond each time it is read, the first notes get their shortest
+// counts and, once the second is spent, the rest get the coarse counts of a
+// comparison out of time. Every count stays valid and the chain intact.
+TEST_F(HistoryRecording, ASavesComparisonsShareOneBudget) {
+  create("{}");
+  nlohmann::json before = nlohmann::json::object();
+  nlohmann::json after = nlohmann::json::object();
+  constexpr int kNotes = 400;
+  for (int i = 0; i < kNotes; ++i) {
+    char key[8];
+    std::snprintf(key, sizeof key, "n%03d", i);
+    before[key] = "abcXdefYghi";  // two characters replaced: 2 added, 2 removed at best
+    after[key] = "abcZdefWghi";   // out of time, all of "XdefY" replaced: 5 and 5
+  }
+  std::int64_t ticks = 0;
+  const DiffClock clock = [&ticks] { return std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(++ticks); };
+  const std::size_t from = records().size();
+  ASSERT_TRUE(in_transaction(db_.get(), [&] {
+                return record_save_history(db_.get(), before.dump(), after.dump(), kDay1, {}, {}, 0, clock);
+              }).ok());
+  const auto appended = records();
+  ASSERT_EQ(appended.size(), from + kNotes);
+
+  int shortest = 0;
+  int coarse = 0;
+  for (std::size_t i = from; i < appended.size(); ++i) {
+    ASSERT_EQ(appended[i].kind, "edit");
+    const auto data = nlohmann::json::parse(appended[i].data);
+    const auto added = data.at("added").get<std::uint64_t>();
+    const auto removed = data.at("removed").get<std::uint64_t>();
+    EXPECT_EQ(added, removed) << appended[i].path;  // the length did not change
+    EXPECT_GE(added, 2u) << appended[i].path;
+    EXPECT_LE(added, 5u) << appended[i].path;
+    if (added == 2) {
+      EXPECT_EQ(coarse, 0) << appended[i].path << ": shortest counts after the budget was spent";
+      ++shortest;
+    } else if (added == 5) {
+      ++coarse;
+    }
+  }
+  EXPECT_GT(shortest, 0);
+  EXPECT_GT(coarse, 0);
+  EXPECT_EQ(appended.back().data, R"({"added":5,"removed":5})");
+
+  auto check = verify_history(db_.get());
+  ASSERT_TRUE(check.ok()) << check.error();
+  EXPECT_TRUE(check->intact);
 }
 
 TEST_F(HistoryRecording, CardsAddedAndDeleted) {

@@ -1,5 +1,6 @@
 #include "history_recording.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "plain_text.h"
@@ -13,6 +14,7 @@ namespace {
 using nlohmann::json;
 
 constexpr std::chrono::milliseconds kDiffBudget{200};
+constexpr std::chrono::milliseconds kSaveDiffBudget{1000};
 constexpr std::uint64_t kShortestPrintedText = 20;
 
 Status append_begin(HistoryWriter& writer, const char* reason) {
@@ -23,8 +25,30 @@ Status append_pastes_marker(HistoryWriter& writer) {
   return append_history_record(writer, history_kind::kPastes, "", json{{"counted", true}});
 }
 
+// The time one save's text comparisons take together. Each comparison gets
+// its own deadline, cut short to what is left of the save's; once that is
+// spent, the texts still to compare get a deadline already passed and so the
+// coarse counts of a comparison that ran out of time.
+class ComparisonTime {
+ public:
+  explicit ComparisonTime(const DiffClock& clock) : clock_(clock) {}
+
+  DiffCounts compare(std::string_view before, std::string_view now) {
+    const auto start = clock_();
+    const auto deadline = start + std::min<std::chrono::steady_clock::duration>(kDiffBudget, left_);
+    const DiffCounts counts = diff_text_counts(before, now, deadline, clock_);
+    left_ -= clock_() - start;
+    return counts;
+  }
+
+ private:
+  const DiffClock& clock_;
+  std::chrono::steady_clock::duration left_ = kSaveDiffBudget;
+};
+
 // The edit record of one leaf of the new state, when it changed in words.
-Status append_edit(HistoryWriter& writer, const std::string& path, const Leaf& leaf, const Leaf* old_leaf) {
+Status append_edit(HistoryWriter& writer, ComparisonTime& time, const std::string& path, const Leaf& leaf,
+                   const Leaf* old_leaf) {
   if (old_leaf != nullptr && leaves_equal(*old_leaf, leaf)) return done();
   if (!leaf.is_text()) return append_history_record(writer, history_kind::kEdit, path, json::object());
 
@@ -32,7 +56,7 @@ Status append_edit(HistoryWriter& writer, const std::string& path, const Leaf& l
   const std::string before = old_leaf != nullptr && old_leaf->is_text() ? plain_text(old_leaf->text) : std::string();
   if (now == before) return done();
 
-  const DiffCounts counts = diff_text_counts(before, now, kDiffBudget);
+  const DiffCounts counts = time.compare(before, now);
   json data{{"added", counts.added}, {"removed", counts.removed}};
   if (character_count(now) >= kShortestPrintedText) json_print_slot(data) = sha256_hex(now);
   return append_history_record(writer, history_kind::kEdit, path, data);
@@ -80,6 +104,14 @@ Status start_book_history(sqlite3* db, std::string_view state, std::string_view 
 Status record_save_history(sqlite3* db, std::string_view old_state, std::string_view new_state, std::string_view at,
                            const std::vector<StoredPicture>& added_pictures,
                            const std::vector<std::string>& removed_ids, std::int64_t pasted) {
+  return record_save_history(db, old_state, new_state, at, added_pictures, removed_ids, pasted,
+                             [] { return std::chrono::steady_clock::now(); });
+}
+
+Status record_save_history(sqlite3* db, std::string_view old_state, std::string_view new_state, std::string_view at,
+                           const std::vector<StoredPicture>& added_pictures,
+                           const std::vector<std::string>& removed_ids, std::int64_t pasted,
+                           const DiffClock& clock) {
   if (auto schema = exec_batch(db, kHistorySchema); !schema) return schema;
   const FlatState before = flatten_state_text(old_state);
   const FlatState after = flatten_state_text(new_state);
@@ -95,12 +127,13 @@ Status record_save_history(sqlite3* db, std::string_view old_state, std::string_
   // Both lists are in path order, so one merge-like walk finds each leaf's
   // old counterpart and the leaves that vanished.
   {
+    ComparisonTime time(clock);
     const auto& old_entries = before.entries();
     std::size_t o = 0;
     for (const auto& [path, leaf] : after.entries()) {
       while (o < old_entries.size() && old_entries[o].first < path) ++o;
       const Leaf* old_leaf = (o < old_entries.size() && old_entries[o].first == path) ? &old_entries[o].second : nullptr;
-      if (auto s = append_edit(*writer, path, leaf, old_leaf); !s) return s;
+      if (auto s = append_edit(*writer, time, path, leaf, old_leaf); !s) return s;
     }
   }
   {

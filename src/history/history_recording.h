@@ -12,6 +12,7 @@
 #include "flat_state.h"
 #include "history_chain.h"
 #include "outcome.h"
+#include "text_diff.h"
 
 namespace velloquine {
 
@@ -27,6 +28,14 @@ Status start_book_history(sqlite3* db, std::string_view state, std::string_view 
 Status record_save_history(sqlite3* db, std::string_view old_state, std::string_view new_state, std::string_view at,
                            const std::vector<StoredPicture>& added_pictures,
                            const std::vector<std::string>& removed_ids, std::int64_t pasted);
+
+// The same with the clock that times the text comparisons: each gets at most
+// 200 ms, and all of one save together about 1 s, after which the texts
+// still to compare are counted coarsely.
+Status record_save_history(sqlite3* db, std::string_view old_state, std::string_view new_state, std::string_view at,
+                           const std::vector<StoredPicture>& added_pictures,
+                           const std::vector<std::string>& removed_ids, std::int64_t pasted,
+                           const DiffClock& clock);
 
 // A snapshot of the whole book's size: characters, fields and a fingerprint.
 Status append_tally(HistoryWriter& writer, const FlatState& state);

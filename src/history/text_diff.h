@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace velloquine {
@@ -12,6 +13,9 @@ struct DiffCounts {
   std::uint64_t added = 0;    // characters inserted
   std::uint64_t removed = 0;  // characters deleted
 };
+
+// The clock a comparison reads its deadline against.
+using DiffClock = std::function<std::chrono::steady_clock::time_point()>;
 
 // The counts of a shortest edit script from `before` to `after` when the
 // comparison finishes by `deadline`; past it, the counts of a valid coarser
@@ -22,5 +26,12 @@ DiffCounts diff_counts(std::u32string_view before, std::u32string_view after,
 
 // The same for two UTF-8 texts, with a deadline `budget` from now.
 DiffCounts diff_text_counts(std::string_view before, std::string_view after, std::chrono::milliseconds budget);
+
+// The same for two UTF-8 texts, with the deadline read on `clock`. Besides
+// the two texts it holds one or two bytes per character for most texts (at
+// most four) and the search's arrays, which grow with the edit distance
+// reached, not with the texts' length.
+DiffCounts diff_text_counts(std::string_view before, std::string_view after,
+                            std::chrono::steady_clock::time_point deadline, const DiffClock& clock);
 
 }  // namespace velloquine
