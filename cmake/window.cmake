@@ -79,12 +79,16 @@ if(BUILD_TESTING)
   add_test(NAME ui COMMAND ${NPM} test --silent -- --passWithNoTests WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/ui)
   add_test(NAME install COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
                                 -DWORK_DIR=${CMAKE_BINARY_DIR}/install-check -P ${CMAKE_SOURCE_DIR}/cmake/check_install.cmake)
-  add_test(NAME e2e COMMAND ${NODE} --test ${CMAKE_SOURCE_DIR}/e2e/)
-  set_tests_properties(e2e PROPERTIES TIMEOUT 900 ENVIRONMENT "VELLOQUINE_BUILD=${CMAKE_BINARY_DIR};DISPLAY=")
+  # A test that stops making progress fails on its own after ten minutes,
+  # named, and the other files still run. Drawn in software, with one suite
+  # file at a time on a two-core machine, a run takes several minutes.
+  set(E2E_RUN ${NODE} --test --test-timeout=600000 ${CMAKE_SOURCE_DIR}/e2e/)
+  add_test(NAME e2e COMMAND ${E2E_RUN})
+  set_tests_properties(e2e PROPERTIES TIMEOUT 1800 ENVIRONMENT "VELLOQUINE_BUILD=${CMAKE_BINARY_DIR};DISPLAY=")
   # The same suite with the web view in its default drawing mode, as the
   # program runs: accelerated compositing.
-  add_test(NAME e2e-compositing COMMAND ${NODE} --test ${CMAKE_SOURCE_DIR}/e2e/)
-  set_tests_properties(e2e-compositing PROPERTIES TIMEOUT 900
+  add_test(NAME e2e-compositing COMMAND ${E2E_RUN})
+  set_tests_properties(e2e-compositing PROPERTIES TIMEOUT 1800
                        ENVIRONMENT "VELLOQUINE_BUILD=${CMAKE_BINARY_DIR};DISPLAY=;VELLOQUINE_E2E_COMPOSITING=on")
   # The page's tests and the two end-to-end runs each keep every core busy;
   # run side by side they starve the web engine until its watchdog ends

@@ -115,6 +115,11 @@ export function makeHome({ compositing = compositingByDefault, windowManager = f
   }
 }
 
+// How long one script in the page may run. It may take longer than
+// WebDriver's 30 s on a loaded machine (pictures made and imported with the
+// processor shared); the tests' own waits say how long is too long.
+const scriptTimeoutMs = 180000
+
 export const elementKey = 'element-6066-11e4-a52e-4f735466cecf'
 
 class Session {
@@ -124,15 +129,35 @@ class Session {
     this.driver = driver
   }
 
+  // One WebDriver command. A browser that stops answering (stuck on its way
+  // out, say) would keep the request, and the test, waiting for ever: the
+  // request gives up a little after the longest script may run, and says
+  // which command it was.
   async request(method, path, body) {
-    const response = await fetch(`${this.base}/session/${this.id}${path}`, {
-      method,
-      headers: { 'content-type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    })
+    let response
+    try {
+      response = await fetch(`${this.base}/session/${this.id}${path}`, {
+        method,
+        headers: { 'content-type': 'application/json' },
+        body: body === undefined ? undefined : JSON.stringify(body),
+        signal: AbortSignal.timeout(scriptTimeoutMs + 10000),
+      })
+    } catch (error) {
+      throw new Error(`WebDriver ${method} ${path}: ${error.message}`)
+    }
     const answer = await response.json()
     if (answer.value && answer.value.error) throw new Error(`${answer.value.error}: ${answer.value.message}`)
     return answer.value
+  }
+
+  // The program's process, started by the driver; null once it has gone.
+  programPid() {
+    try {
+      const pid = execFileSync('pgrep', ['-P', String(this.driver.pid), '-x', 'velloquine-e2e'], { encoding: 'utf8' })
+      return Number(pid.trim().split('\n')[0]) || null
+    } catch {
+      return null
+    }
   }
 
   // Runs `script` (a function body) in the page; it may await.
@@ -174,11 +199,26 @@ class Session {
   screenshot() {
     return this.request('GET', '/screenshot')
   }
+  // Ends the session; a program still there after it is ended.
   async close() {
+    const pid = this.programPid()
     try {
-      await fetch(`${this.base}/session/${this.id}`, { method: 'DELETE' })
+      await fetch(`${this.base}/session/${this.id}`, { method: 'DELETE', signal: AbortSignal.timeout(20000) })
     } catch {}
+    if (pid !== null) {
+      for (let i = 0; i < 50 && alive(pid); i++) await sleep(100)
+      if (alive(pid)) process.kill(pid, 'SIGKILL')
+    }
     this.driver.kill()
+  }
+}
+
+function alive(pid) {
+  try {
+    process.kill(pid, 0)
+    return true
+  } catch {
+    return false
   }
 }
 
@@ -227,10 +267,7 @@ async function startSession(env) {
         capabilities: {
           alwaysMatch: {
             'webkitgtk:browserOptions': { binary: program, args: [] },
-            // A script may take longer than WebDriver's 30 s on a loaded machine
-            // (pictures made and imported with the processor shared); the
-            // tests' own waits say how long is too long.
-            timeouts: { script: 300000 },
+            timeouts: { script: scriptTimeoutMs },
           },
         },
       }),
@@ -264,11 +301,15 @@ export async function startProgram(home) {
 // Runs velloquine-invoke with one call per line; gives the answers.
 export function invokeHeadless(home, calls) {
   return new Promise((done, failed) => {
-    const tool = spawn(invokeTool, [], { env: { ...process.env, ...home.env } })
+    // A call that never ends fails the test instead of holding it.
+    const tool = spawn(invokeTool, [], { env: { ...process.env, ...home.env }, timeout: 120000 })
     let out = ''
     tool.stdout.on('data', (chunk) => (out += chunk))
     tool.on('error', failed)
-    tool.on('close', () => done(out.trim().split('\n').filter(Boolean).map((line) => JSON.parse(line))))
+    tool.on('close', (code, signal) => {
+      if (signal) failed(new Error(`velloquine-invoke ended by ${signal}`))
+      else done(out.trim().split('\n').filter(Boolean).map((line) => JSON.parse(line)))
+    })
     tool.stdin.end(calls.map((call) => JSON.stringify(call)).join('\n') + '\n')
   })
 }

@@ -3,7 +3,7 @@ import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
-import { invokeHeadless, makeHome, programForSuite, startProgram } from './harness.mjs'
+import { invokeHeadless, makeHome, programForSuite, startProgram, until } from './harness.mjs'
 
 const commands = [
   'book_open', 'book_save', 'book_create', 'recent_books', 'next_wip_number', 'default_books_dir', 'save_pdf',
@@ -96,13 +96,10 @@ describe('the program window', () => {
     await sleep(100)
     // The change is still waiting for its autosave when Exit is chosen.
     await suite.app.run(`const t = window.__velloquineTest; t.setBook({ ...t.book, author: 'Last words' })`)
+    const program = suite.app.programPid()
+    assert.ok(program, 'no program process')
     await suite.app.invoke('plugin:test|choose_menu', { id: 'exit' })
-    let gone = false
-    for (let i = 0; i < 50 && !gone; i++) {
-      await sleep(100)
-      gone = await suite.app.run('return 1').then(() => false, () => true)
-    }
-    assert.ok(gone, 'the window stayed open')
+    await until('the program to end', () => suite.app.programPid() === null)
     const path = `${target}.velloquine`
     const [opened, check] = await invokeHeadless(suite.home, [
       { cmd: 'book_open', args: { path, at: '2026-03-01T09:00:00.000Z' } },
