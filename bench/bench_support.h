@@ -42,16 +42,21 @@ inline nlohmann::json make_notebook(std::size_t bytes, unsigned seed = 1) {
                          {"mood", nlohmann::json::array()},
                          {"playlist", {{"url", ""}, {"name", "Mix"}}},
                          {"notes", nlohmann::json::array()}};
+  // The text grows by each card's and note's own length and a comma each.
   std::size_t n = 0;
-  while (book.dump().size() < bytes) {
+  std::size_t size = book.dump().size();
+  while (size < bytes) {
     ++n;
-    book["cast"].push_back({{"id", id("cast", n)}, {"name", words(2)}, {"role", words(4)}, {"wantsMost", words(25)},
-                            {"internalConflict", words(25)}, {"externalConflict", words(25)}, {"image", nullptr},
-                            {"updatedAt", "2026-03-01T09:00:00.000Z"}});
+    nlohmann::json card = {{"id", id("cast", n)}, {"name", words(2)}, {"role", words(4)}, {"wantsMost", words(25)},
+                           {"internalConflict", words(25)}, {"externalConflict", words(25)}, {"image", nullptr},
+                           {"updatedAt", "2026-03-01T09:00:00.000Z"}};
     std::string body;
     for (std::size_t p = 0; p < 12; ++p) body += "<p>" + words(60) + " <strong>" + words(3) + "</strong></p>";
-    book["notes"].push_back({{"id", id("note", n)}, {"kind", "thoughts"}, {"title", words(3)}, {"body", body},
-                             {"open", true}, {"updatedAt", "2026-03-01T09:00:00.000Z"}});
+    nlohmann::json note = {{"id", id("note", n)}, {"kind", "thoughts"}, {"title", words(3)}, {"body", body},
+                           {"open", true}, {"updatedAt", "2026-03-01T09:00:00.000Z"}};
+    size += card.dump().size() + note.dump().size() + 2;
+    book["cast"].push_back(std::move(card));
+    book["notes"].push_back(std::move(note));
   }
   return book;
 }

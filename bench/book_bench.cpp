@@ -114,8 +114,8 @@ void BM_ReadFileAndEncode50Pictures(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_BookSave)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareStateTransaction)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BookSave)->Arg(22000)->Arg(200000)->Arg(2000000)->Arg(20000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareStateTransaction)->Arg(22000)->Arg(200000)->Arg(2000000)->Arg(20000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BookOpen50Pictures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFileAndEncode50Pictures)->Unit(benchmark::kMillisecond);
 
@@ -125,8 +125,10 @@ BENCHMARK(BM_ReadFileAndEncode50Pictures)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   return velloquine::bench::run_with_ratios(
       argc, argv,
-      {{"book_save / bare state transaction, 200 KB", "BM_BookSave/200000", "BM_BareStateTransaction/200000"},
+      {{"book_save / bare state transaction, 22 KB", "BM_BookSave/22000", "BM_BareStateTransaction/22000"},
+       {"book_save / bare state transaction, 200 KB", "BM_BookSave/200000", "BM_BareStateTransaction/200000"},
        {"book_save / bare state transaction, 2 MB", "BM_BookSave/2000000", "BM_BareStateTransaction/2000000"},
+       {"book_save / bare state transaction, 20 MB", "BM_BookSave/20000000", "BM_BareStateTransaction/20000000"},
        {"book_open / read file + Base64, 50 pictures of 300 KB", "BM_BookOpen50Pictures",
         "BM_ReadFileAndEncode50Pictures"}});
 }
