@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "json_text.h"
+#include "page_call.h"
 #include "shell.h"
 
 namespace velloquine {
@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* kHandlerName = "velloquine";
 constexpr std::string_view kServicePrefix = "plugin:";
-constexpr int kMaxCallDepth = 130;
 
 struct PendingReply {
   WebKitScriptMessageReply* reply;
@@ -33,26 +32,23 @@ void send_reply(PendingReply pending, const CommandReply& answer) {
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
   PendingReply pending{webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)))};
   char* raw = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
-  const std::string text = raw != nullptr ? raw : "";
+  std::optional<PageCall> call = read_page_call(raw != nullptr ? std::string_view(raw) : std::string_view());
   g_free(raw);
-
-  const auto call = parse_json_limited(text, kMaxCallDepth);
-  if (!call || !call->is_object() || !call->contains("cmd") || !(*call)["cmd"].is_string()) {
+  if (!call) {
     send_reply(pending, {false, "the call could not be read"});
     return TRUE;
   }
-  const std::string name = (*call)["cmd"].get<std::string>();
-  nlohmann::json args = call->contains("args") ? (*call)["args"] : nlohmann::json::object();
+  const std::string& name = call->name;
 
   Shell& shell = the_shell();
   if (name.rfind(kServicePrefix, 0) == 0) {
-    run_shell_service(shell, name.substr(kServicePrefix.size()), args,
+    run_shell_service(shell, name.substr(kServicePrefix.size()), call->payload.json,
                       [pending](const CommandReply& answer) { send_reply(pending, answer); });
     return TRUE;
   }
 
   bool answered = false;
-  CommandCall command{name, json_payload(std::move(args)),
+  CommandCall command{name, std::move(call->payload),
                       [&](const CommandReply& answer) {
                         answered = true;
                         send_reply(pending, answer);

@@ -1,0 +1,26 @@
+#pragma once
+// The page's calls as they arrive: one JSON text {"cmd": NAME, "args": VALUE}
+// each. The window's bridge and the benchmarks read them here.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "command_args.h"
+
+namespace velloquine {
+
+// The deepest nesting of arrays and objects a call may have (the call's own
+// object included).
+inline constexpr int kMaxCallDepth = 130;
+
+struct PageCall {
+  std::string name;
+  CommandPayload payload;  // the call's "args", an empty object when it has none
+};
+
+// None when the text is not one JSON object with a text under "cmd"; the
+// page is then answered "the call could not be read".
+std::optional<PageCall> read_page_call(std::string_view text);
+
+}  // namespace velloquine
