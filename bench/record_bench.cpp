@@ -1,15 +1,25 @@
 // The cost of book_work_record's answer for a book with two years of
 // history (about 700 days of 40 saves, some 150,000 records) against the work
 // it cannot do without: verify_history and writing the entries' JSON text.
+// Then the two history commands side by side, as the program calls them, on
+// books of 100,000 and 1,000,000 records.
 //
-//   record_bench                      the benchmarks and their ratios
-//   record_bench --write-book PATH    writes that book to PATH and exits
-//                                     (bench/record/run.mjs times the page on it)
+//   record_bench                          the benchmarks and their ratios
+//   record_bench --write-book PATH [N]    writes the two-year book (or one of
+//                                         N records) to PATH and exits
+//                                         (bench/record/run.mjs times the page on it)
+//   record_bench --peak-memory PATH       runs book_work_record once on the
+//                                         book at PATH and prints its peak
+//                                         resident memory
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <map>
+
+#include <sys/resource.h>
 
 #include "bench_support.h"
 #include "book_commands.h"
@@ -73,34 +83,40 @@ std::string at_text(int day, int second) {
   const long d = doy - (153 * mp + 2) / 5 + 1;
   const long m = mp < 10 ? mp + 3 : mp - 9;
   const long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "%04ld-%02ld-%02ldT%02d:%02d:%02d.%03dZ", y, m, d, second / 3600, second / 60 % 60,
                 second % 60, (day * 37 + second) % 1000);
   return text;
 }
 
-// Two years of saves, each written through the history writer as a save
-// writes them: a tally at the first save of a day, four to six edits, now
-// and then a paste or a removal. A day in 25 is a day off; the rest have a
-// morning and an evening sitting of 20 saves a minute and a half apart.
-Status write_two_years(sqlite3* db) {
+// Saves as a writer makes them, handed one record at a time to
+// `emit(at, kind, path, data)`: a tally at the first save of a day, four to
+// six edits, now and then a paste or a removal. A day in 25 is a day off;
+// the rest have a morning and an evening sitting of 20 saves a minute and a
+// half apart. Stops after `days` calendar days or `limit` records.
+template <typename Emit>
+Status write_saves(int days, std::int64_t limit, Emit&& emit) {
   std::mt19937 random(14);
   static const char* const kFields[] = {"body", "body", "body", "title"};
-  auto writer = open_history_writer(db, kCreatedAt);
-  if (!writer) return writer.failure();
   std::uint64_t characters = 4000, print = 0;
+  std::int64_t written = 0;
   auto fingerprint = [&] { return sha256_hex(std::to_string(print++)); };
-  for (int day = 0; day < kCalendarDays; ++day) {
+  auto put = [&](const std::string& at, const char* kind, const std::string& path, const nlohmann::json& data) {
+    ++written;
+    return emit(at, kind, path, data);
+  };
+  for (int day = 0; day < days; ++day) {
     if (day % 25 == 24) continue;
     for (int save = 0; save < kSavesPerDay; ++save) {
+      if (written >= limit) return done();
       const int second = (save < 20 ? 9 * 3600 : 19 * 3600) + (day % 7) * 300 + (save % 20) * 90;
-      writer->at = at_text(day, second);
+      const std::string at = at_text(day, second);
       if (save == 0) {
         nlohmann::json tally = {{"characters", characters}, {"fields", 180}, {"print", fingerprint()}};
-        if (auto s = append_history_record(*writer, history_kind::kTally, "", tally); !s) return s;
+        if (auto s = put(at, history_kind::kTally, "", tally); !s) return s;
       }
       const int edits = 4 + static_cast<int>(random() % 3);
-      for (int e = 0; e < edits; ++e) {
+      for (int e = 0; e < edits && written < limit; ++e) {
         const unsigned pick = random() % 20;
         std::string path;
         if (pick < 12) path = "notes/" + note_id(static_cast<int>(pick)) + "/" + kFields[random() % 4];
@@ -111,43 +127,102 @@ Status write_two_years(sqlite3* db) {
         characters += added - std::min(removed, characters);
         nlohmann::json data = {{"added", added}, {"removed", removed}};
         json_print_slot(data) = fingerprint();
-        if (auto s = append_history_record(*writer, history_kind::kEdit, path, data); !s) return s;
+        if (auto s = put(at, history_kind::kEdit, path, data); !s) return s;
       }
-      if (random() % 50 == 0) {
+      if (random() % 50 == 0 && written < limit) {
         nlohmann::json data = {{"removed", random() % 200}};
-        if (auto s = append_history_record(*writer, history_kind::kRemove, "cast/" + card_id(6) + "/role", data); !s) return s;
+        if (auto s = put(at, history_kind::kRemove, "cast/" + card_id(6) + "/role", data); !s) return s;
       }
-      if (save % 3 == 2) {
+      if (save % 3 == 2 && written < limit) {
         nlohmann::json data = {{"characters", 1 + random() % 300}};
-        if (auto s = append_history_record(*writer, history_kind::kPaste, "", data); !s) return s;
+        if (auto s = put(at, history_kind::kPaste, "", data); !s) return s;
       }
     }
   }
+  return done();
+}
+
+// Two years of saves, each written through the history writer as a save
+// writes them.
+Status write_two_years(sqlite3* db) {
+  auto writer = open_history_writer(db, kCreatedAt);
+  if (!writer) return writer.failure();
+  const auto through_writer = [&](const std::string& at, const char* kind, const std::string& path,
+                                  const nlohmann::json& data) {
+    writer->at = at;
+    return append_history_record(*writer, kind, path, data);
+  };
+  if (auto s = write_saves(kCalendarDays, std::numeric_limits<std::int64_t>::max(), through_writer); !s) return s;
   return set_history_head(*writer);
 }
 
-Outcome<std::string> make_two_year_book(const std::string& path) {
+// As many saves as make the history `records` long, the rows written
+// directly with one insert statement: the same records, encoding and chain
+// as the writer's, without preparing the insert for every record.
+Status write_records(sqlite3* db, std::int64_t records) {
+  auto writer = open_history_writer(db, kCreatedAt);
+  if (!writer) return writer.failure();
+  auto insert = Statement::prepare(db, "INSERT INTO history (seq, at, kind, path, data, hash) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  if (!insert) return insert.failure();
+  const auto direct = [&](const std::string& at, const char* kind, const std::string& path, const nlohmann::json& data) {
+    const std::string text = encode_history_data(data);
+    writer->last_seq += 1;
+    writer->last_hash = history_record_hash(writer->last_hash, writer->last_seq, at, kind, path, text);
+    insert->reset();
+    insert->bind(1, writer->last_seq).bind(2, at).bind(3, kind).bind(4, path).bind(5, text).bind(6, writer->last_hash);
+    return insert->run();
+  };
+  if (auto s = write_saves(std::numeric_limits<int>::max(), records - writer->last_seq, direct); !s) return s;
+  return set_history_head(*writer);
+}
+
+// A new book with the two-year history, or with one of `records` records.
+Outcome<std::string> make_book(const std::string& path, std::optional<std::int64_t> records = std::nullopt) {
   auto made = create_book_file(path, book_state(), kCreatedAt, true);
   if (!made) return made.failure();
   auto db = open_book_connection(*made);
   if (!db) return db.failure();
-  if (auto s = in_transaction(db->get(), [&] { return write_two_years(db->get()); }); !s) return s.failure();
+  if (auto s = in_transaction(db->get(), [&] { return records ? write_records(db->get(), *records) : write_two_years(db->get()); });
+      !s)
+    return s.failure();
   return *made;
+}
+
+fs::path scratch_dir() {
+  static const fs::path dir = [] {
+    const fs::path made = fs::temp_directory_path() / "velloquine-record-bench";
+    fs::remove_all(made);
+    fs::create_directories(made);
+    return made;
+  }();
+  return dir;
 }
 
 // Made once per run, in a scratch folder.
 const std::string& two_year_book() {
   static const std::string path = [] {
-    const fs::path dir = fs::temp_directory_path() / "velloquine-record-bench";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    auto made = make_two_year_book((dir / "two-years.velloquine").string());
+    auto made = make_book((scratch_dir() / "two-years.velloquine").string());
     if (!made) {
       std::fprintf(stderr, "could not make the book: %s\n", made.error().c_str());
       std::exit(1);
     }
     return *made;
   }();
+  return path;
+}
+
+const std::string& book_of(std::int64_t records) {
+  static std::map<std::int64_t, std::string> books;
+  auto& path = books[records];
+  if (path.empty()) {
+    auto made = make_book((scratch_dir() / (std::to_string(records) + ".velloquine")).string(), records);
+    if (!made) {
+      std::fprintf(stderr, "could not make the book of %lld records: %s\n", static_cast<long long>(records),
+                   made.error().c_str());
+      std::exit(1);
+    }
+    path = *made;
+  }
   return path;
 }
 
@@ -230,18 +305,73 @@ void BM_ReadEntries(benchmark::State& state) {
   }
 }
 
+// The two commands as the program calls them, on a book of state.range(0)
+// records (made before the timing starts).
+void BM_WorkRecordCommand(benchmark::State& state) {
+  const std::string& book = book_of(state.range(0));
+  HeadlessPlatform platform;
+  AppHandle app{platform};
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto answer = book_work_record_command(app, book);
+    if (!answer) state.SkipWithError(answer.error().c_str());
+    else bytes = answer->size();
+  }
+  state.SetLabel(std::to_string(bytes / 1000) + " KB of JSON");
+}
+
+void BM_HistoryCheckCommand(benchmark::State& state) {
+  const std::string& book = book_of(state.range(0));
+  HeadlessPlatform platform;
+  AppHandle app{platform};
+  for (auto _ : state) {
+    auto answer = book_history_check_command(app, book);
+    if (!answer) state.SkipWithError(answer.error().c_str());
+    else if (answer->find("\"intact\":true") == std::string::npos) state.SkipWithError("history not intact");
+  }
+}
+
 BENCHMARK(BM_BookWorkRecord)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VerifyAndSerialise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VerifyHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerialiseEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadEntries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkRecordCommand)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryCheckCommand)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkRecordCommand)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryCheckCommand)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velloquine::bench
 
+// Runs book_work_record once and prints its answer's size and the peak
+// resident memory before and after.
+int peak_memory(const std::string& path) {
+  auto peak_mib = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+  };
+  velloquine::HeadlessPlatform platform;
+  velloquine::AppHandle app{platform};
+  const double before = peak_mib();
+  auto answer = velloquine::book_work_record_command(app, path);
+  if (!answer) {
+    std::fprintf(stderr, "%s\n", answer.error().c_str());
+    return 1;
+  }
+  const double after = peak_mib();
+  std::printf("book_work_record: %.1f MiB of answer, peak resident %.1f MiB (%.1f MiB before the call), book file %.1f MiB\n",
+              static_cast<double>(answer->size()) / (1024.0 * 1024.0), after, before,
+              static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0));
+  return 0;
+}
+
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--write-book") == 0) {
-    auto made = velloquine::bench::make_two_year_book(argv[2]);
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--write-book") == 0) {
+    std::optional<std::int64_t> records;
+    if (argc == 4) records = std::strtoll(argv[3], nullptr, 10);
+    auto made = velloquine::bench::make_book(argv[2], records);
     if (!made) {
       std::fprintf(stderr, "%s\n", made.error().c_str());
       return 1;
@@ -249,6 +379,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", made->c_str());
     return 0;
   }
+  if (argc == 3 && std::strcmp(argv[1], "--peak-memory") == 0) return peak_memory(argv[2]);
   std::printf("book: %zu history records\n", velloquine::bench::two_year_entries().size());
   // With --benchmark_repetitions the medians are compared.
   using velloquine::bench::RatioReporter;
@@ -256,6 +387,10 @@ int main(int argc, char** argv) {
   for (const std::string suffix : {"", "_median"}) {
     ratios.push_back({"book_work_record / (verify_history + serialising the entries) (goal: at most 2x)",
                       "BM_BookWorkRecord" + suffix, "BM_VerifyAndSerialise" + suffix});
+    for (const std::string records : {"100000", "1000000"}) {
+      ratios.push_back({"book_work_record / book_history_check, " + records + " records (goal: at most 2x)",
+                        "BM_WorkRecordCommand/" + records + suffix, "BM_HistoryCheckCommand/" + records + suffix});
+    }
   }
   return velloquine::bench::run_with_ratios(argc, argv, ratios);
 }
