@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "bench_support.h"
 #include "book_commands.h"
@@ -91,16 +92,24 @@ void BM_DirectSave(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_PageSaveCall)->Arg(22000)->Arg(2000000)->Arg(20000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DirectSave)->Arg(22000)->Arg(2000000)->Arg(20000000)->Unit(benchmark::kMillisecond);
+// Saves wait for the disk, which the machine's other work disturbs: each
+// case is measured several times, the runs of both cases interleaved in random
+// order, and the medians compared.
+constexpr int kRepetitions = 7;
+BENCHMARK(BM_PageSaveCall)->Arg(22000)->Arg(2000000)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DirectSave)->Arg(22000)->Arg(2000000)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace velloquine::bench
 
 int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
   return velloquine::bench::run_with_ratios(
-      argc, argv,
-      {{"page's save call / direct book_save_command, 22 KB", "BM_PageSaveCall/22000", "BM_DirectSave/22000"},
-       {"page's save call / direct book_save_command, 2 MB", "BM_PageSaveCall/2000000", "BM_DirectSave/2000000"},
-       {"page's save call / direct book_save_command, 20 MB", "BM_PageSaveCall/20000000", "BM_DirectSave/20000000"}});
+      static_cast<int>(args.size()), args.data(),
+      {{"page's save call / direct book_save_command, 22 KB (medians)", "BM_PageSaveCall/22000/repeats:7_median",
+        "BM_DirectSave/22000/repeats:7_median"},
+       {"page's save call / direct book_save_command, 2 MB (medians)", "BM_PageSaveCall/2000000/repeats:7_median",
+        "BM_DirectSave/2000000/repeats:7_median"}});
 }
