@@ -63,6 +63,8 @@ const Tamper kTampers[] = {
      "UPDATE meta SET value = (SELECT hash FROM history WHERE seq = 19) WHERE key = 'history_head'", 20, 20, 21},
     {"hash cut short", "UPDATE history SET hash = substr(hash, 1, 63) WHERE seq = 12", 20, 12, 12},
     {"record appended without the head", "INSERT INTO history VALUES (21, 'T', 'paste', '', '{}', 'h')", 21, 21, 21},
+    {"last seq far beyond the count", "UPDATE history SET seq = 1000000000000000 WHERE seq = 20", 20, 1000000000000000,
+     1000000000000000},
 };
 
 std::string check_text(std::int64_t entries, std::optional<std::int64_t> broken_at) {
@@ -241,6 +243,27 @@ TEST_F(HistoryCommands, WorkRecordOfANewBook) {
   Db db = std::move(*open_book_connection(path));
   EXPECT_EQ(parsed["head"], testing::meta_value(db.get(), "history_head"));
   EXPECT_EQ(parsed["head"], testing::read_history(db.get()).back().hash);
+}
+
+// The work record lists the entries while the chain is checked, and opens
+// with the check as book_history_check answers it, whatever the history's
+// last seq led it to expect.
+TEST_F(HistoryCommands, WorkRecordOfATamperedBookOpensWithItsCheck) {
+  for (const auto& c : kTampers) {
+    SCOPED_TRACE(c.what);
+    testing::ScratchDir dir;
+    const std::string path = tampered_book(dir, c);
+    const CommandReply check = call("book_history_check", path);
+    const CommandReply record = call("book_work_record", path);
+    ASSERT_TRUE(check.ok) << check.text;
+    ASSERT_TRUE(record.ok) << record.text;
+    EXPECT_EQ(check.text, check_text(c.rows, c.broken_at));
+    const std::string opening = "{\"check\":" + check.text + ",\"entries\":[{\"at\":\"2026-03-01T09:00:00.000Z\",";
+    EXPECT_EQ(record.text.substr(0, opening.size()), opening);
+    const json parsed = json::parse(record.text);
+    ASSERT_EQ(parsed["entries"].size(), static_cast<std::size_t>(c.rows));
+    EXPECT_EQ(parsed["entries"][0]["characters"], 1);
+  }
 }
 
 TEST_F(HistoryCommands, OldBookAndForeignFiles) {

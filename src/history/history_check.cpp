@@ -1,5 +1,6 @@
 #include "history_check.h"
 
+#include <charconv>
 #include <limits>
 
 #include "history_chain.h"
@@ -11,6 +12,14 @@ namespace {
 
 using nlohmann::json;
 using nlohmann::ordered_json;
+
+// The members of a record's data an entry takes.
+struct EntryData {
+  std::int64_t added = 0;
+  std::int64_t removed = 0;
+  std::int64_t characters = 0;
+  std::optional<std::string> reason;
+};
 
 // Reads the members a work record entry takes from a record's data as the
 // parser meets them, without building the value: only the top-level object's
@@ -62,8 +71,8 @@ class EntryDataReader {
   }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
-  // Into the entry, when the whole text was one object.
-  void fill(WorkRecordEntry& entry) {
+  // Into the entry's members, when the whole text was one object.
+  void fill(EntryData& entry) {
     if (!object_) return;
     entry.added = added_;
     entry.removed = removed_;
@@ -102,7 +111,7 @@ class EntryDataReader {
 // ASCII without escapes, with nothing between them. Any other text (white
 // space, escapes, signs, fractions, longer numbers, other characters,
 // nesting, something wrong) answers false and is left to the parser.
-bool read_plain_data(std::string_view data, WorkRecordEntry& entry) {
+bool read_plain_data(std::string_view data, EntryData& entry) {
   const std::size_t n = data.size();
   if (n < 2 || data[0] != '{') return false;
   std::int64_t added = 0, removed = 0, characters = 0;
@@ -164,6 +173,42 @@ bool read_plain_data(std::string_view data, WorkRecordEntry& entry) {
   return true;
 }
 
+EntryData read_entry_data(std::string_view data) {
+  EntryData entry;
+  if (read_plain_data(data, entry)) return entry;
+  if (json_reader_would_misread(data) || nests_deeper_than(data, 128)) return entry;
+  EntryDataReader reader;
+  if (json::sax_parse(data.begin(), data.end(), &reader)) reader.fill(entry);
+  return entry;
+}
+
+void append_number(std::string& out, std::int64_t n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
+}
+
+void append_entry(std::string& out, std::string_view at, std::string_view kind, std::string_view path,
+                  std::int64_t added, std::int64_t removed, std::int64_t characters,
+                  const std::optional<std::string>& reason) {
+  out.append("{\"at\":");
+  append_json_string(out, at);
+  out.append(",\"kind\":");
+  append_json_string(out, kind);
+  out.append(",\"path\":");
+  append_json_string(out, path);
+  out.append(",\"added\":");
+  append_number(out, added);
+  out.append(",\"removed\":");
+  append_number(out, removed);
+  out.append(",\"characters\":");
+  append_number(out, characters);
+  out.append(",\"reason\":");
+  if (reason) append_json_string(out, *reason);
+  else out.append("null");
+  out.push_back('}');
+}
+
 }  // namespace
 
 Outcome<bool> table_exists(sqlite3* db, const char* name) {
@@ -181,7 +226,9 @@ Outcome<std::optional<std::string>> read_history_head(sqlite3* db) {
   return std::optional<std::string>{std::move(*value)};
 }
 
-Outcome<HistoryCheck> verify_history(sqlite3* db) {
+Outcome<HistoryCheck> verify_history(sqlite3* db) { return verify_history(db, nullptr); }
+
+Outcome<HistoryCheck> verify_history(sqlite3* db, const HistoryRowVisitor& visit) {
   HistoryCheck check;
   auto present = table_exists(db, "history");
   if (!present) return present.failure();
@@ -212,6 +259,7 @@ Outcome<HistoryCheck> verify_history(sqlite3* db) {
       if (!check.broken_at) check.broken_at = *seq;
     }
     previous.assign(stored_hash);
+    if (visit) visit(*texts[0], *texts[1], *texts[2], *texts[3]);
   }
 
   auto head = read_history_head(db);
@@ -231,28 +279,19 @@ ordered_json write_history_check(const HistoryCheck& check) {
 }
 
 WorkRecordEntry work_record_entry(std::string at, std::string kind, std::string path, std::string_view data) {
-  WorkRecordEntry entry{std::move(at), std::move(kind), std::move(path), 0, 0, 0, std::nullopt};
-  if (read_plain_data(data, entry)) return entry;
-  if (json_reader_would_misread(data) || nests_deeper_than(data, 128)) return entry;
-  EntryDataReader reader;
-  if (json::sax_parse(data.begin(), data.end(), &reader)) reader.fill(entry);
-  return entry;
+  EntryData members = read_entry_data(data);
+  return WorkRecordEntry{std::move(at), std::move(kind),   std::move(path),          members.added,
+                         members.removed, members.characters, std::move(members.reason)};
 }
 
 void append_work_record_entry(std::string& out, const WorkRecordEntry& entry) {
-  out.append("{\"at\":");
-  append_json_string(out, entry.at);
-  out.append(",\"kind\":");
-  append_json_string(out, entry.kind);
-  out.append(",\"path\":");
-  append_json_string(out, entry.path);
-  out.append(",\"added\":").append(std::to_string(entry.added));
-  out.append(",\"removed\":").append(std::to_string(entry.removed));
-  out.append(",\"characters\":").append(std::to_string(entry.characters));
-  out.append(",\"reason\":");
-  if (entry.reason) append_json_string(out, *entry.reason);
-  else out.append("null");
-  out.push_back('}');
+  append_entry(out, entry.at, entry.kind, entry.path, entry.added, entry.removed, entry.characters, entry.reason);
+}
+
+void append_work_record_entry(std::string& out, std::string_view at, std::string_view kind, std::string_view path,
+                              std::string_view data) {
+  const EntryData members = read_entry_data(data);
+  append_entry(out, at, kind, path, members.added, members.removed, members.characters, members.reason);
 }
 
 }  // namespace velloquine

@@ -4,9 +4,11 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "outcome.h"
@@ -40,11 +42,21 @@ Outcome<std::optional<std::string>> read_history_head(sqlite3* db);
 // last hash with history_head.
 Outcome<HistoryCheck> verify_history(sqlite3* db);
 
+// The same check, handing each record's at, kind, path and data to `visit`
+// as its row is read (the texts last only for the call), so that what needs
+// every record reads the history once.
+using HistoryRowVisitor =
+    std::function<void(std::string_view at, std::string_view kind, std::string_view path, std::string_view data)>;
+Outcome<HistoryCheck> verify_history(sqlite3* db, const HistoryRowVisitor& visit);
+
 nlohmann::ordered_json write_history_check(const HistoryCheck& check);
 
 // The entry of one record from its at, kind, path and data text.
 WorkRecordEntry work_record_entry(std::string at, std::string kind, std::string path, std::string_view data);
 // Appends the entry as a compact JSON object, members in the order above.
 void append_work_record_entry(std::string& out, const WorkRecordEntry& entry);
+// The same text straight from a record's texts, without making the entry.
+void append_work_record_entry(std::string& out, std::string_view at, std::string_view kind, std::string_view path,
+                              std::string_view data);
 
 }  // namespace velloquine

@@ -1,5 +1,7 @@
 // The two commands that read a book's writing history back.
 
+#include <algorithm>
+
 #include "book_file.h"
 #include "command_bodies.h"
 #include "history_check.h"
@@ -16,38 +18,53 @@ CommandResult book_history_check_command(AppHandle&, const std::string& path) {
   return compact_json(write_history_check(*check));
 }
 
-// The answer is written out as text while the rows come: for a history of
-// many thousands of records, a JSON value of every entry held whole before
-// writing would cost more than checking the chain does.
+namespace {
+
+std::string work_record_opening(const HistoryCheck& check) {
+  return "{\"check\":" + compact_json(write_history_check(check)) + ",\"entries\":[";
+}
+
+// The last seq of the history, as a guess at how many records it holds,
+// kept within what the file holds so that a damaged seq cannot ask for
+// memory the book could never fill: a record as the history writer stores
+// it takes more than 96 bytes of the file (its hash alone is 64). Zero when
+// the history cannot tell.
+std::int64_t record_count_guess(sqlite3* db) {
+  auto query = Statement::prepare(
+      db, "SELECT max(seq), (SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()) FROM history");
+  if (!query) return 0;
+  auto row = query->step();
+  if (!row || !*row || query->column_type(0) != SQLITE_INTEGER) return 0;
+  return std::clamp<std::int64_t>(query->column_int64(0), 0, query->column_int64(1) / 96);
+}
+
+}  // namespace
+
+// The entries are written out as text while the chain check reads the rows,
+// so the history is read once and no entry is held apart from the answer.
+// The check comes first in the answer but is known only at the end: the
+// entries start after room for its text as an intact history of the last
+// seq's records would read, and the text written in at the end moves them
+// only when it is of another length.
 CommandResult book_work_record_command(AppHandle&, const std::string& path) {
   auto db = open_existing_book(path);
   if (!db) return db.failure();
-  auto check = verify_history(db->get());
-  if (!check) return check.failure();
 
-  std::string out = "{\"check\":" + compact_json(write_history_check(*check)) + ",\"entries\":[";
   auto has_history = table_exists(db->get(), "history");
   if (!has_history) return has_history.failure();
-  if (*has_history) {
-    auto rows = Statement::prepare(db->get(), "SELECT at, kind, path, data FROM history ORDER BY seq");
-    if (!rows) return rows.failure();
-    out.reserve(out.size() + static_cast<std::size_t>(check->entries) * 160);
-    bool first = true;
-    for (;;) {
-      auto row = rows->step();
-      if (!row) return row.failure();
-      if (!*row) break;
-      sqlite3_stmt* stmt = rows->handle();
-      Outcome<std::string> texts[4] = {text_column(stmt, 0), text_column(stmt, 1), text_column(stmt, 2),
-                                       text_column(stmt, 3)};
-      for (const auto& text : texts)
-        if (!text) return text.failure();
-      if (!first) out.push_back(',');
-      first = false;
-      append_work_record_entry(
-          out, work_record_entry(std::move(*texts[0]), std::move(*texts[1]), std::move(*texts[2]), *texts[3]));
-    }
-  }
+  const std::int64_t guess = *has_history ? record_count_guess(db->get()) : 0;
+  std::string out(work_record_opening(HistoryCheck{guess, true, std::nullopt}).size(), ' ');
+  const std::size_t room = out.size();
+  out.reserve(room + static_cast<std::size_t>(guess) * 160);
+  bool first = true;
+  auto check = verify_history(db->get(), [&](std::string_view at, std::string_view kind, std::string_view record_path,
+                                             std::string_view data) {
+    if (!first) out.push_back(',');
+    first = false;
+    append_work_record_entry(out, at, kind, record_path, data);
+  });
+  if (!check) return check.failure();
+  out.replace(0, room, work_record_opening(*check));
   out.append("],\"head\":");
 
   std::optional<std::string> head;
