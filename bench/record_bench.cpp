@@ -280,8 +280,8 @@ void BM_VerifyAndSerialise(benchmark::State& state) {
   }
 }
 
-// Its two parts, and the part only book_work_record does: reading the rows a
-// second time and each record's data.
+// Its two parts, and reading the rows into entries in a pass of their own
+// (book_work_record reads each record's data during the check's pass).
 void BM_VerifyHistory(benchmark::State& state) {
   Db db = std::move(*open_book_connection(two_year_book()));
   for (auto _ : state) benchmark::DoNotOptimize(verify_history(db.get()));
