@@ -232,6 +232,54 @@ TEST_F(BookCommands, SaveStoresEverythingInOneTransaction) {
   EXPECT_EQ(kinds[5], R"(paste  {"characters":4})");
 }
 
+TEST_F(BookCommands, TheSaveReadsTheStoredStateHoweverTheFileKeepsIt) {
+  // Each file holds {"workingTitle":"Old"} as the book's state (and, where
+  // the table allows, another row that is not the book); the save compares
+  // against exactly that text, or fails as reading it fails.
+  const char* const kOld = R"('{"workingTitle":"Old"}')";
+  const char* const kOther = R"('{"workingTitle":"Other"}')";
+  const std::string columns = "state TEXT NOT NULL, created_at TEXT NOT NULL, updated_at TEXT NOT NULL";
+  const std::string meta = "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);";
+  const struct {
+    const char* name;
+    std::string sql;
+    const char* failure;  // or nullptr when the save succeeds
+  } cases[] = {
+      {"utf16", std::string("PRAGMA encoding = 'UTF-16le';") + kBookSchema + "INSERT INTO book VALUES (1, " + kOld + ", 'T', 'T');",
+       nullptr},
+      {"id not the row id",
+       meta + "CREATE TABLE book (id INTEGER, " + columns + "); INSERT INTO book VALUES (5, " + kOther +
+           ", 'T', 'T'), (1, " + kOld + ", 'T', 'T');",
+       nullptr},
+      {"a column called rowid",
+       meta + "CREATE TABLE book (id INTEGER, " + columns + ", rowid INTEGER); INSERT INTO book VALUES (1, " + kOld +
+           ", 'T', 'T', 2), (5, " + kOther + ", 'T', 'T', 1);",
+       nullptr},
+      {"stored as bytes", std::string(kBookSchema) + "INSERT INTO book VALUES (1, CAST(" + kOld + " AS BLOB), 'T', 'T');",
+       "Invalid column type Blob at index: 0, name: state"},
+      {"no book row", std::string(kBookSchema), "Query returned no rows"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = books_ + "/" + c.name + ".velloquine";
+    {
+      Db db = std::move(*open_book_connection(path));
+      ASSERT_TRUE(exec_batch(db.get(), c.sql.c_str()).ok());
+    }
+    const CommandReply reply = save(path, {{"state", R"({"workingTitle":"Older"})"}, {"at", kAt}});
+    if (c.failure != nullptr) {
+      EXPECT_FALSE(reply.ok);
+      EXPECT_EQ(reply.text, c.failure);
+      continue;
+    }
+    ASSERT_TRUE(reply.ok) << reply.text;
+    Db db = std::move(*open_book_connection(path));
+    const auto records = testing::summaries(testing::read_history(db.get()));
+    ASSERT_GE(records.size(), 3u);
+    EXPECT_EQ(records[2], R"(edit workingTitle {"added":2,"removed":0})");
+  }
+}
+
 TEST_F(BookCommands, ABadPictureRollsTheWholeSaveBack) {
   const std::string path = create("Novel");
   const std::string before = testing::read_file(path);

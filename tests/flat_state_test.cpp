@@ -81,6 +81,34 @@ TEST(FlatState, ReadsMembersAndNumbersAsTheTreeReaderDid) {
   EXPECT_EQ(flat("[\"a\xFF\"]"), Lines{"=null"}) << "ill-formed UTF-8";
 }
 
+TEST(FlatState, PutsLeavesInPathOrderWhateverTheSegments) {
+  // More than ten elements, by index and by id, in the byte order of the
+  // segments' texts; ids and keys where one continues another with a byte
+  // below "/" ("a-/…" before "a/…").
+  EXPECT_EQ(flat("[0,1,2,3,4,5,6,7,8,9,10,11,12,20,21,100]"),
+            (Lines{"0=0", "1=1", "10=10", "11=11", "12=12", "13=20", "14=21", "15=100", "2=2", "3=3", "4=4", "5=5", "6=6",
+                   "7=7", "8=8", "9=9"}));
+  std::string many = "[";
+  for (int i = 12; i >= 0; --i) many += R"({"id":"n)" + std::to_string(i) + R"(","v":)" + std::to_string(i) + "},";
+  many.back() = ']';
+  EXPECT_EQ(flat(many), (Lines{"n0/id=\"n0\"", "n0/v=0", "n1/id=\"n1\"", "n1/v=1", "n10/id=\"n10\"", "n10/v=10",
+                               "n11/id=\"n11\"", "n11/v=11", "n12/id=\"n12\"", "n12/v=12", "n2/id=\"n2\"", "n2/v=2",
+                               "n3/id=\"n3\"", "n3/v=3", "n4/id=\"n4\"", "n4/v=4", "n5/id=\"n5\"", "n5/v=5",
+                               "n6/id=\"n6\"", "n6/v=6", "n7/id=\"n7\"", "n7/v=7", "n8/id=\"n8\"", "n8/v=8",
+                               "n9/id=\"n9\"", "n9/v=9"}));
+  EXPECT_EQ(flat(R"({"a":[{"id":"b","v":1},{"id":"a","w":{"x":2}},{"id":"a-","v":3}]})"),
+            (Lines{"a/a-/id=\"a-\"", "a/a-/v=3", "a/a/id=\"a\"", "a/a/w/x=2", "a/b/id=\"b\"", "a/b/v=1"}));
+  EXPECT_EQ(flat(R"({"a":{"b":1},"a!":2,"a0":3,"":{"c":4}})"), (Lines{"a!=2", "a/b=1", "a0=3", "c=4"}));
+  // Ids and keys spelled with escapes; texts with and without escapes side by side.
+  EXPECT_EQ(flat(R"([{"\u0069d":"x\u0041","v":"q\"r"},{"i\u0064":"y","v":"plain"}])"),
+            (Lines{"xA/id=\"xA\"", "xA/v=\"q\\\"r\"", "y/id=\"y\"", "y/v=\"plain\""}));
+  EXPECT_EQ(flat(R"([{"\u0069":"x"},{"id":"y"}])"), (Lines{"0/i=\"x\"", "1/id=\"y\""}));
+  // A text must still be followed by what JSON allows there.
+  EXPECT_EQ(flat(R"(["a":}])"), Lines{"=null"});
+  EXPECT_EQ(flat(R"({"a":"b":1})"), Lines{"=null"});
+  EXPECT_EQ(flat(R"([{"id":"a":1}])"), Lines{"=null"});
+}
+
 TEST(FlatState, NestingBeyond128LevelsReadsAsNull) {
   const auto nested = [](int depth) { return std::string(depth, '[') + "1" + std::string(depth, ']'); };
   EXPECT_EQ(flat(nested(128)).size(), 1u);

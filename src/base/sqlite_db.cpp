@@ -38,6 +38,11 @@ Statement& Statement::bind(int index, std::string_view text) {
   return *this;
 }
 
+Statement& Statement::bind_unowned(int index, std::string_view text) {
+  sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+  return *this;
+}
+
 Statement& Statement::bind(int index, std::int64_t number) {
   sqlite3_bind_int64(stmt_, index, number);
   return *this;
@@ -123,6 +128,20 @@ Outcome<std::string_view> blob_column_view(sqlite3_stmt* stmt, int index) {
   if (sqlite3_column_type(stmt, index) != SQLITE_BLOB) return invalid_column_type(stmt, index);
   const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, index));
   return std::string_view(bytes != nullptr ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, index)));
+}
+
+std::optional<PaddedText> read_cell_padded(sqlite3* db, const char* table, const char* column, std::int64_t rowid) {
+  sqlite3_blob* blob = nullptr;
+  if (sqlite3_blob_open(db, "main", table, column, rowid, 0, &blob) != SQLITE_OK) {
+    sqlite3_blob_close(blob);
+    return std::nullopt;
+  }
+  const int size = sqlite3_blob_bytes(blob);
+  PaddedText text(static_cast<std::size_t>(size));
+  const bool read = size == 0 || sqlite3_blob_read(blob, text.data(), size, 0) == SQLITE_OK;
+  sqlite3_blob_close(blob);
+  if (!read) return std::nullopt;
+  return text;
 }
 
 }  // namespace velloquine

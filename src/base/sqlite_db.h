@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "outcome.h"
+#include "padded_text.h"
 
 namespace velloquine {
 
@@ -50,6 +51,9 @@ class Statement {
   ~Statement() { sqlite3_finalize(stmt_); }
 
   Statement& bind(int index, std::string_view text);
+  // The same without SQLite taking a copy: `text` must stay as it is until
+  // the statement is finalized or bound anew.
+  Statement& bind_unowned(int index, std::string_view text);
   Statement& bind(int index, std::int64_t number);
   Statement& bind_blob(int index, std::string_view bytes);
 
@@ -79,6 +83,11 @@ Outcome<std::string> text_column(sqlite3_stmt* stmt, int index);
 Outcome<std::string_view> text_column_view(sqlite3_stmt* stmt, int index);
 Outcome<std::string_view> blob_column_view(sqlite3_stmt* stmt, int index);
 Outcome<std::int64_t> integer_column(sqlite3_stmt* stmt, int index);
+
+// The stored bytes of one text or blob cell (`column` of the row `rowid` of
+// `table` in the main database), read by SQLite straight into a padded
+// buffer. None when SQLite cannot open the cell for reading.
+std::optional<PaddedText> read_cell_padded(sqlite3* db, const char* table, const char* column, std::int64_t rowid);
 
 // The first column of the first row of a query such as "SELECT EXISTS(…)"
 // as a yes or no; `text` binds ?1 when given.

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <optional>
 #include <simdjson.h>
 
 #include "json_text.h"
@@ -23,15 +25,6 @@ bool is_skipped_key(std::string_view key) {
   constexpr std::array<std::string_view, 6> kSkipped = {"open",           "updatedAt",       "storyStep",
                                                         "selectedCastId", "selectedPlaceId", "ostrelScreenSeen"};
   return std::find(kSkipped.begin(), kSkipped.end(), key) != kSkipped.end();
-}
-
-std::string child_path(const std::string& prefix, std::string_view segment) {
-  if (prefix.empty()) return std::string(segment);
-  std::string path;
-  path.reserve(prefix.size() + 1 + segment.size());
-  path.append(prefix).push_back('/');
-  path.append(segment);
-  return path;
 }
 
 bool is_json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -170,26 +163,112 @@ bool read_atom(std::string_view raw, Leaf& leaf) {
   return std::isfinite(leaf.floating);  // the reader refuses a number beyond the floating range
 }
 
-struct Storage {
-  simdjson::padded_string input;
-  od::parser parser;
+// Room for the texts that held escapes, decoded, in blocks that never move.
+class DecodedTexts {
+ public:
+  // Decodes the string at `raw` (after its opening quotation mark).
+  simdjson::simdjson_result<std::string_view> decode(const od::parser& parser, od::raw_json_string raw,
+                                                     std::size_t raw_size) {
+    // The decoder writes in wide blocks, up to the padding past the end.
+    const std::size_t needed = raw_size + simdjson::SIMDJSON_PADDING;
+    if (needed > left_) {
+      const std::size_t size = std::max(needed, kBlock);
+      blocks_.emplace_back(new std::uint8_t[size]);
+      next_ = blocks_.back().get();
+      left_ = size;
+    }
+    std::uint8_t* end = next_;
+    std::string_view text;
+    if (auto error = parser.unescape(raw, end).get(text)) return error;
+    left_ -= static_cast<std::size_t>(end - next_);
+    next_ = end;
+    return text;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+  std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+  std::uint8_t* next_ = nullptr;
+  std::size_t left_ = 0;
 };
 
-// What an element of an array says about its `id` member.
-struct IdSeen {
-  bool is_text = false;
-  std::string_view text;
+struct Storage {
+  PaddedText input;
+  DecodedTexts decoded;
 };
+
+// One parser per thread, its buffers kept from one state to the next; the
+// leaves point into their state's own storage, never into the parser.
+od::parser& thread_parser() {
+  thread_local od::parser parser;
+  return parser;
+}
+
+static_assert(PaddedText::kPadding >= simdjson::SIMDJSON_PADDING);
 
 enum class Walked { kFailed, kContainer, kScalar };
 
+// The body of a string token without escapes: between its quotation marks,
+// white space after it set aside. Empty when the token is not so shaped.
+std::optional<std::string_view> plain_string_body(std::string_view raw) {
+  while (!raw.empty() && is_json_space(raw.back())) raw.remove_suffix(1);
+  if (raw.size() < 2 || raw.front() != '"' || raw.back() != '"') return std::nullopt;
+  return raw.substr(1, raw.size() - 2);
+}
+
+// Whether a key, from just after its opening quotation mark, reads "id"
+// once its escapes are decoded.
+bool is_id_key(const char* raw, const char* end) {
+  if (raw[0] == 'i' && raw[1] == 'd' && raw[2] == '"') return true;
+  long units[2] = {0, 0};
+  int count = 0;
+  const char* p = raw;
+  while (p < end && *p != '"') {
+    if (count == 2) return false;
+    if (*p != '\\') {
+      units[count++] = static_cast<unsigned char>(*p++);
+    } else if (p + 1 < end && p[1] == 'u') {
+      const long unit = escaped_unit(p, end);
+      if (unit < 0) return false;
+      units[count++] = unit;
+      p += 6;
+    } else {
+      units[count++] = -1;  // a short escape, never a letter
+      p += 2;
+    }
+  }
+  return count == 2 && units[0] == 'i' && units[1] == 'd';
+}
+
+// The decimal segments 0 … count − 1 in byte order of their texts, each
+// number followed by those that start with it.
+void index_text_order(std::size_t count, std::vector<std::uint32_t>& order) {
+  order.clear();
+  if (count == 0) return;
+  order.push_back(0);
+  std::vector<std::uint64_t> pending;
+  for (std::uint64_t first = 9; first >= 1; --first) {
+    if (first < count) pending.push_back(first);
+  }
+  while (!pending.empty()) {
+    const std::uint64_t n = pending.back();
+    pending.pop_back();
+    order.push_back(static_cast<std::uint32_t>(n));
+    for (std::uint64_t digit = 10; digit-- > 0;) {
+      const std::uint64_t next = n * 10 + digit;
+      if (next < count) pending.push_back(next);
+    }
+  }
+}
+
 class Flattener {
  public:
-  Flattener(std::vector<FlatState::Entry>& out, const char* input_end) : out_(out), input_end_(input_end) {}
+  Flattener(std::vector<FlatState::Entry>& out, od::parser& parser, DecodedTexts& decoded, const char* input_end)
+      : out_(out), parser_(parser), decoded_(decoded), input_end_(input_end) {}
 
   // Walks every value, also those under skipped keys (`emit` off), so that
-  // the whole text is read and checked.
-  Walked walk(od::value value, const std::string& prefix, bool emit, int depth, IdSeen* id, Leaf& scalar) {
+  // the whole text is read and checked. The path of `value` is path_.
+  Walked walk(od::value value, bool emit, int depth, Leaf& scalar) {
     od::json_type type;
     if (value.type().get(type)) return Walked::kFailed;
     switch (type) {
@@ -197,37 +276,42 @@ class Flattener {
         if (depth + 1 > kMaxStateDepth) return Walked::kFailed;
         od::object object;
         if (value.get_object().get(object)) return Walked::kFailed;
-        return walk_object(object, prefix, emit, depth + 1, id) ? Walked::kContainer : Walked::kFailed;
+        return walk_object(object, emit, depth + 1) ? Walked::kContainer : Walked::kFailed;
       }
       case od::json_type::array: {
         if (depth + 1 > kMaxStateDepth) return Walked::kFailed;
         od::array array;
         if (value.get_array().get(array)) return Walked::kFailed;
-        return walk_array(array, prefix, emit, depth + 1) ? Walked::kContainer : Walked::kFailed;
+        return walk_array(array, emit, depth + 1) ? Walked::kContainer : Walked::kFailed;
       }
       case od::json_type::string: {
-        if (!string_escapes_ok(value.raw_json_token())) return Walked::kFailed;
-        std::string_view text;
-        if (value.get_string().get(text)) return Walked::kFailed;
+        const std::string_view raw = value.raw_json_token();
+        std::optional<std::string_view> body;
+        // A text without escapes is its bytes as they stand. It is still
+        // taken from the parser, which then checks what follows it (a value
+        // left unread is skipped unchecked).
+        if (raw.find('\\') == std::string_view::npos) body = plain_string_body(raw);
+        if (!body && !string_escapes_ok(raw)) return Walked::kFailed;
+        od::raw_json_string string;
+        if (value.get_raw_json_string().get(string)) return Walked::kFailed;
+        if (body) {
+          scalar.text = *body;
+        } else if (decoded_.decode(parser_, string, raw.size()).get(scalar.text)) {
+          return Walked::kFailed;
+        }
         scalar.kind = Leaf::Kind::kText;
-        scalar.text = text;
         break;
       }
       default:
         if (!read_atom(trim(value.raw_json_token()), scalar)) return Walked::kFailed;
     }
-    if (emit) out_.emplace_back(prefix, scalar);
+    if (emit) out_.emplace_back(path_, scalar);
     return Walked::kScalar;
   }
 
-  bool walk_object(od::object& object, const std::string& prefix, bool emit, int depth, IdSeen* id) {
-    struct Member {
-      std::string_view key;
-      std::size_t begin;
-      std::size_t end;
-    };
-    std::vector<Member> members;
-    bool ascending = true;
+  bool walk_object(od::object& object, bool emit, int depth) {
+    const std::size_t base = members_.size();
+    const std::size_t mark = path_.size();
     for (auto result : object) {
       od::field field;
       if (std::move(result).get(field)) return false;
@@ -235,160 +319,279 @@ class Flattener {
       std::string_view key;
       if (field.unescaped_key().get(key)) return false;
       if (!surrogates_paired(raw_key, input_end_)) return false;
-      const bool skipped = is_skipped_key(key);
-      const bool emit_member = emit && !skipped;
+      const bool emit_member = emit && !is_skipped_key(key);
       const std::size_t begin = out_.size();
+      if (emit_member) push_segment(key);
       Leaf scalar;
-      const Walked walked =
-          walk(field.value(), emit_member ? child_path(prefix, key) : std::string(), emit_member, depth, nullptr, scalar);
+      const Walked walked = walk(field.value(), emit_member, depth, scalar);
+      path_.resize(mark);
       if (walked == Walked::kFailed) return false;
-      if (id != nullptr && key == "id") {
-        id->is_text = walked == Walked::kScalar && scalar.is_text();
-        id->text = scalar.text;
+      if (emit_member) members_.push_back({key, begin, out_.size()});
+    }
+    if (members_.size() > base) order_members(base, true);
+    members_.resize(base);
+    return true;
+  }
+
+  bool walk_array(od::array& array, bool emit, int depth) {
+    if (!emit) {
+      for (auto result : array) {
+        od::value value;
+        if (std::move(result).get(value)) return false;
+        Leaf scalar;
+        if (walk(value, false, depth, scalar) == Walked::kFailed) return false;
       }
-      if (emit_member) {
-        if (!members.empty() && !(members.back().key < key)) ascending = false;
-        members.push_back({key, begin, out_.size()});
+      return true;
+    }
+    // When every element is an object with a text id, its leaves go under
+    // the id instead of the index; the ids are read before the walk.
+    const std::size_t id_base = ids_.size();
+    bool by_id = false;
+    if (!read_ids(array, by_id)) return false;
+    const std::size_t base = members_.size();
+    const std::size_t mark = path_.size();
+    std::size_t index = 0;
+    char digits[24];
+    for (auto result : array) {
+      od::value value;
+      if (std::move(result).get(value)) return false;
+      std::string_view segment;
+      if (by_id) {
+        if (id_base + index >= ids_.size()) return false;
+        segment = ids_[id_base + index];
+      } else {
+        segment = std::string_view(digits, static_cast<std::size_t>(
+                                               std::to_chars(digits, digits + sizeof digits, index).ptr - digits));
+      }
+      const std::size_t begin = out_.size();
+      push_segment(segment);
+      Leaf scalar;
+      const Walked walked = walk(value, true, depth, scalar);
+      path_.resize(mark);
+      if (walked == Walked::kFailed) return false;
+      members_.push_back({by_id ? segment : std::string_view(), begin, out_.size()});
+      ++index;
+    }
+    if (by_id && index != ids_.size() - id_base) return false;
+    if (by_id) {
+      order_members(base, false);
+    } else if (index > 10) {
+      // Index segments are distinct digits only, so their leaves need only
+      // come in the byte order of the indices' texts.
+      index_text_order(index, order_);
+      permute(base);
+    }
+    members_.resize(base);
+    ids_.resize(id_base);
+    return true;
+  }
+
+  // Whether some object or array had segments that could not be put in
+  // order one by one (an empty one, one with a "/", repeated ones): then
+  // the whole list is sorted, and of equal paths the later one kept.
+  bool needs_sort() const { return needs_sort_; }
+
+ private:
+  // A member of an object or an element of an array, with the range of its
+  // leaves in out_.
+  struct Member {
+    std::string_view segment;
+    std::size_t begin;
+    std::size_t end;
+  };
+
+  void push_segment(std::string_view segment) {
+    if (!path_.empty()) path_.push_back('/');
+    path_.append(segment);
+  }
+
+  // Whether ordering by segment puts whole ranges in path order: neither
+  // segment empty or holding a "/", and the later not the earlier followed
+  // by a byte below "/" (so "a" then "a-": "a-" < "a/…").
+  static bool orderly_pair(std::string_view earlier, std::string_view later) {
+    if (!(earlier < later)) return false;
+    return !(later.size() > earlier.size() && later.compare(0, earlier.size(), earlier) == 0 &&
+             static_cast<unsigned char>(later[earlier.size()]) < '/');
+  }
+  static bool orderly_segment(std::string_view segment) {
+    return !segment.empty() && segment.find('/') == std::string_view::npos;
+  }
+
+  // Puts the ranges of the members from `base` on in path order when their
+  // segments allow it; else leaves the whole list to be sorted at the end.
+  void order_members(std::size_t base, bool object) {
+    const std::size_t count = members_.size() - base;
+    bool ascending = true;
+    bool orderly = true;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string_view segment = members_[base + i].segment;
+      if (!orderly_segment(segment)) orderly = false;
+      if (i == 0) continue;
+      const std::string_view earlier = members_[base + i - 1].segment;
+      if (!(earlier < segment)) ascending = false;
+      else if (!orderly_pair(earlier, segment)) orderly = false;
+    }
+    if (ascending && orderly) return;
+    order_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) order_[i] = static_cast<std::uint32_t>(i);
+    if (!ascending) {
+      std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return members_[base + a].segment < members_[base + b].segment;
+      });
+      for (std::size_t i = 1; i < count && orderly; ++i) {
+        orderly = orderly_pair(members_[base + order_[i - 1]].segment, members_[base + order_[i]].segment);
       }
     }
-    if (ascending || members.empty()) return true;
+    if (orderly) {
+      permute(base);
+      return;
+    }
+    needs_sort_ = true;
+    // An array's elements keep their order: of equal paths the later wins.
+    if (ascending || !object) return;
     // The reader keeps an object's members in byte order of their keys and
     // the later of two equal keys; equal paths from different members (keys
     // with a "/" or empty keys) then keep the one from the greater key. Only
     // then does the order of the members' leaves matter.
-    std::vector<std::size_t> order(members.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return members[a].key < members[b].key; });
     bool reorder = false;
-    for (std::size_t i = 0; i < order.size() && !reorder; ++i) {
-      const std::string_view key = members[order[i]].key;
+    for (std::size_t i = 0; i < count && !reorder; ++i) {
+      const std::string_view key = members_[base + order_[i]].segment;
       if (key.empty() || key.find('/') != std::string_view::npos) reorder = true;
-      if (i > 0 && members[order[i - 1]].key == key) reorder = true;
+      if (i > 0 && members_[base + order_[i - 1]].segment == key) reorder = true;
     }
-    if (!reorder) return true;
-    const std::size_t first = members.front().begin;
-    std::vector<FlatState::Entry> sorted;
-    sorted.reserve(out_.size() - first);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      if (i + 1 < order.size() && members[order[i + 1]].key == members[order[i]].key) continue;  // a later one wins
-      const Member& member = members[order[i]];
-      for (std::size_t k = member.begin; k < member.end; ++k) sorted.push_back(std::move(out_[k]));
+    if (!reorder) return;
+    const std::size_t first = members_[base].begin;
+    scratch_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + 1 < count && members_[base + order_[i + 1]].segment == members_[base + order_[i]].segment) continue;
+      const Member& member = members_[base + order_[i]];
+      for (std::size_t k = member.begin; k < member.end; ++k) scratch_.push_back(std::move(out_[k]));
     }
     out_.resize(first);
-    for (auto& entry : sorted) out_.push_back(std::move(entry));
-    return true;
+    for (auto& entry : scratch_) out_.push_back(std::move(entry));
   }
 
-  bool walk_array(od::array& array, const std::string& prefix, bool emit, int depth) {
-    struct Element {
-      std::size_t begin;
-      std::string_view id;
-    };
-    // Arrays are numbered in the order the walk meets them, the same in
-    // both passes; the second pass knows each one's segments beforehand.
-    const std::size_t number = next_array_++;
-    if (!second_pass_) plans_.emplace_back();
-    const std::vector<std::string>* plan = second_pass_ && !plans_[number].empty() ? &plans_[number] : nullptr;
-    std::vector<Element> elements;
-    bool by_id = true;
-    std::size_t index = 0;
+  // Moves the ranges of the members from `base` on into the order order_ gives.
+  void permute(std::size_t base) {
+    const std::size_t first = members_[base].begin;
+    scratch_.clear();
+    for (const std::uint32_t i : order_) {
+      const Member& member = members_[base + i];
+      for (std::size_t k = member.begin; k < member.end; ++k) scratch_.push_back(std::move(out_[k]));
+    }
+    std::move(scratch_.begin(), scratch_.end(), out_.begin() + static_cast<std::ptrdiff_t>(first));
+  }
+
+  // Reads the text ids of the elements onto ids_ when every element is an
+  // object whose last "id" member is a text, and goes back to the start.
+  bool read_ids(od::array& array, bool& by_id) {
+    const std::size_t base = ids_.size();
+    bool all = true;
     for (auto result : array) {
       od::value value;
       if (std::move(result).get(value)) return false;
-      IdSeen id;
-      Leaf scalar;
-      const std::size_t begin = out_.size();
-      std::string path;
-      if (emit) path = child_path(prefix, plan != nullptr ? std::string_view((*plan)[index]) : std::to_string(index));
-      if (walk(value, path, emit, depth, &id, scalar) == Walked::kFailed) return false;
-      if (!id.is_text) by_id = false;
-      if (emit) elements.push_back({begin, id.text});
-      ++index;
-    }
-    if (!emit || index == 0 || !by_id || plan != nullptr) return true;
-    // Every element is an object with a text id: its leaves go under the id
-    // instead of the index.
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-      const std::size_t head = child_path(prefix, std::to_string(i)).size();
-      const std::string segment = child_path(prefix, elements[i].id);
-      if (segment.empty()) {
-        // An empty id at the root gives the element the empty path, under
-        // which every child's path is its segment alone: the leaves cannot
-        // be renamed, the second pass walks them with the ids at hand.
-        needs_second_pass_ = true;
+      od::json_type type;
+      if (value.type().get(type)) return false;
+      if (type != od::json_type::object) {
+        all = false;
+        break;
       }
-      const std::size_t end = i + 1 < elements.size() ? elements[i + 1].begin : out_.size();
-      for (std::size_t k = elements[i].begin; k < end; ++k) out_[k].first.replace(0, head, segment);
+      od::object object;
+      if (value.get_object().get(object)) return false;
+      bool is_text = false;
+      std::string_view id;
+      for (auto member : object) {
+        od::field field;
+        if (std::move(member).get(field)) return false;
+        if (!is_id_key(field.key().raw(), input_end_)) continue;
+        od::value id_value = field.value();
+        od::json_type id_type;
+        if (id_value.type().get(id_type)) return false;
+        is_text = id_type == od::json_type::string;
+        if (!is_text) continue;
+        const std::string_view raw = id_value.raw_json_token();
+        std::optional<std::string_view> body;
+        if (raw.find('\\') == std::string_view::npos) body = plain_string_body(raw);
+        od::raw_json_string escaped;
+        if (id_value.get_raw_json_string().get(escaped)) return false;
+        if (body) {
+          id = *body;
+        } else {
+          if (decoded_.decode(parser_, escaped, raw.size()).get(id)) return false;
+        }
+      }
+      if (!is_text) {
+        all = false;
+        break;
+      }
+      ids_.push_back(id);
     }
-    auto& ids = plans_[number];
-    for (const auto& element : elements) ids.emplace_back(element.id);
-    return true;
+    by_id = all && ids_.size() > base;
+    if (!by_id) ids_.resize(base);
+    bool started = false;
+    return !array.reset().get(started);
   }
 
-  bool needs_second_pass() const { return needs_second_pass_ && !second_pass_; }
-  void start_second_pass() {
-    second_pass_ = true;
-    next_array_ = 0;
-  }
-
- private:
   std::vector<FlatState::Entry>& out_;
+  od::parser& parser_;
+  DecodedTexts& decoded_;
   const char* input_end_;
-  std::vector<std::vector<std::string>> plans_;  // per array: its ids, or none for indices
-  std::size_t next_array_ = 0;
-  bool second_pass_ = false;
-  bool needs_second_pass_ = false;
+  std::string path_;                      // the path of the value being walked
+  std::vector<Member> members_;           // of the objects and arrays being walked, innermost last
+  std::vector<std::string_view> ids_;     // the ids of the arrays being walked, innermost last
+  std::vector<std::uint32_t> order_;
+  std::vector<FlatState::Entry> scratch_;
+  bool needs_sort_ = false;
 };
 
-bool flatten_document(Storage& storage, std::vector<FlatState::Entry>& out) {
+bool flatten_document(Storage& storage, std::vector<FlatState::Entry>& out, bool& needs_sort) {
+  od::parser& parser = thread_parser();
   od::document document;
-  if (storage.parser.iterate(storage.input).get(document)) return false;
+  if (parser.iterate(storage.input.data(), storage.input.size(), storage.input.size() + PaddedText::kPadding)
+          .get(document)) {
+    return false;
+  }
   od::json_type type;
   if (document.type().get(type)) return false;
-  Flattener flattener(out, storage.input.data() + storage.input.size());
-  const std::string root;
-  for (;;) {
-    switch (type) {
-      case od::json_type::object: {
-        od::object object;
-        if (document.get_object().get(object)) return false;
-        if (!flattener.walk_object(object, root, true, 1, nullptr)) return false;
-        break;
-      }
-      case od::json_type::array: {
-        od::array array;
-        if (document.get_array().get(array)) return false;
-        if (!flattener.walk_array(array, root, true, 1)) return false;
-        break;
-      }
-      case od::json_type::string: {
-        std::string_view raw;
-        if (document.raw_json_token().get(raw)) return false;
-        if (!string_escapes_ok(raw)) return false;
-        Leaf leaf;
-        leaf.kind = Leaf::Kind::kText;
-        if (document.get_string().get(leaf.text)) return false;
-        out.emplace_back(root, leaf);
-        break;
-      }
-      default: {
-        // A scalar at the root must be the whole text.
-        std::string_view raw;
-        if (document.raw_json_token().get(raw)) return false;
-        const std::string_view whole = trim(std::string_view(storage.input.data(), storage.input.size()));
-        if (trim(raw) != whole) return false;
-        Leaf leaf;
-        if (!read_atom(whole, leaf)) return false;
-        out.emplace_back(root, leaf);
-        return true;
-      }
+  Flattener flattener(out, parser, storage.decoded, storage.input.data() + storage.input.size());
+  switch (type) {
+    case od::json_type::object: {
+      od::object object;
+      if (document.get_object().get(object)) return false;
+      if (!flattener.walk_object(object, true, 1)) return false;
+      break;
     }
-    if (!flattener.needs_second_pass()) break;
-    out.clear();
-    document.rewind();
-    flattener.start_second_pass();
+    case od::json_type::array: {
+      od::array array;
+      if (document.get_array().get(array)) return false;
+      if (!flattener.walk_array(array, true, 1)) return false;
+      break;
+    }
+    case od::json_type::string: {
+      std::string_view raw;
+      if (document.raw_json_token().get(raw)) return false;
+      if (!string_escapes_ok(raw)) return false;
+      od::raw_json_string string;
+      if (document.get_raw_json_string().get(string)) return false;
+      Leaf leaf;
+      leaf.kind = Leaf::Kind::kText;
+      if (storage.decoded.decode(parser, string, raw.size()).get(leaf.text)) return false;
+      out.emplace_back(std::string(), leaf);
+      break;
+    }
+    default: {
+      // A scalar at the root must be the whole text.
+      std::string_view raw;
+      if (document.raw_json_token().get(raw)) return false;
+      const std::string_view whole = trim(storage.input.view());
+      if (trim(raw) != whole) return false;
+      Leaf leaf;
+      if (!read_atom(whole, leaf)) return false;
+      out.emplace_back(std::string(), leaf);
+      return true;
+    }
   }
+  needs_sort = flattener.needs_sort();
   // Nothing may follow the value: the document is at its end only when it
   // has no current location left.
   return document.current_location().error() == simdjson::OUT_OF_BOUNDS;
@@ -404,12 +607,18 @@ const Leaf* FlatState::find(std::string_view path) const {
 }
 
 FlatState flatten_state_text(std::string_view text) {
+  // A text refused unread needs no copy.
+  return flatten_state_text(json_reader_would_misread(text) ? PaddedText() : PaddedText::copy_of(text));
+}
+
+FlatState flatten_state_text(PaddedText text) {
   FlatState flat;
   bool read = false;
-  if (!json_reader_would_misread(text)) {
+  bool needs_sort = false;
+  if (text.size() > 0 && !json_reader_would_misread(text.view())) {
     auto storage = std::make_shared<Storage>();
-    storage->input = simdjson::padded_string(text.data(), text.size());
-    read = flatten_document(*storage, flat.entries_);
+    storage->input = std::move(text);
+    read = flatten_document(*storage, flat.entries_, needs_sort);
     flat.storage_ = std::move(storage);
   }
   if (!read) {
@@ -417,6 +626,7 @@ FlatState flatten_state_text(std::string_view text) {
     flat.entries_.emplace_back(std::string(), Leaf());
     return flat;
   }
+  if (!needs_sort) return flat;
   // Paths in byte order; of equal paths the one added last wins.
   auto& entries = flat.entries_;
   std::stable_sort(entries.begin(), entries.end(), [](const FlatState::Entry& a, const FlatState::Entry& b) {

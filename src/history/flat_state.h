@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "padded_text.h"
+
 namespace velloquine {
 
 // One leaf of a state: null, a boolean, a text or a number of one of the
@@ -41,7 +43,7 @@ class FlatState {
   const Leaf* find(std::string_view path) const;
 
  private:
-  friend FlatState flatten_state_text(std::string_view text);
+  friend FlatState flatten_state_text(PaddedText text);
   std::vector<Entry> entries_;
   std::shared_ptr<void> storage_;
 };
@@ -53,6 +55,9 @@ class FlatState {
 // or nests arrays and objects deeper than 128 levels, flattens to the single
 // null leaf with the empty path.
 FlatState flatten_state_text(std::string_view text);
+// The same for a text already in a padded buffer, which the flattened state
+// then keeps instead of a copy.
+FlatState flatten_state_text(PaddedText text);
 
 // Leaves are equal when of the same type and value; numbers also need the
 // same class (unsigned, negative, floating).

@@ -101,19 +101,32 @@ Status start_book_history(sqlite3* db, std::string_view state, std::string_view 
   return set_history_head(*writer);
 }
 
+const DiffClock& steady_diff_clock() {
+  static const DiffClock clock = [] { return std::chrono::steady_clock::now(); };
+  return clock;
+}
+
 Status record_save_history(sqlite3* db, std::string_view old_state, std::string_view new_state, std::string_view at,
                            const std::vector<StoredPicture>& added_pictures,
                            const std::vector<std::string>& removed_ids, std::int64_t pasted) {
-  return record_save_history(db, old_state, new_state, at, added_pictures, removed_ids, pasted,
-                             [] { return std::chrono::steady_clock::now(); });
+  return record_save_history(db, PaddedText::copy_of(old_state), new_state, at, added_pictures, removed_ids, pasted,
+                             steady_diff_clock());
 }
 
 Status record_save_history(sqlite3* db, std::string_view old_state, std::string_view new_state, std::string_view at,
                            const std::vector<StoredPicture>& added_pictures,
                            const std::vector<std::string>& removed_ids, std::int64_t pasted,
                            const DiffClock& clock) {
+  return record_save_history(db, PaddedText::copy_of(old_state), new_state, at, added_pictures, removed_ids, pasted,
+                             clock);
+}
+
+Status record_save_history(sqlite3* db, PaddedText old_state, std::string_view new_state, std::string_view at,
+                           const std::vector<StoredPicture>& added_pictures,
+                           const std::vector<std::string>& removed_ids, std::int64_t pasted,
+                           const DiffClock& clock) {
   if (auto schema = exec_batch(db, kHistorySchema); !schema) return schema;
-  const FlatState before = flatten_state_text(old_state);
+  const FlatState before = flatten_state_text(std::move(old_state));
   const FlatState after = flatten_state_text(new_state);
 
   auto writer = open_history_writer(db, at);

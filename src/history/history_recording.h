@@ -37,6 +37,16 @@ Status record_save_history(sqlite3* db, std::string_view old_state, std::string_
                            const std::vector<std::string>& removed_ids, std::int64_t pasted,
                            const DiffClock& clock);
 
+// The clock of a save's text comparisons: std::chrono::steady_clock.
+const DiffClock& steady_diff_clock();
+
+// The same with the stored state already read into a padded buffer, which
+// is flattened where it lies.
+Status record_save_history(sqlite3* db, PaddedText old_state, std::string_view new_state, std::string_view at,
+                           const std::vector<StoredPicture>& added_pictures,
+                           const std::vector<std::string>& removed_ids, std::int64_t pasted,
+                           const DiffClock& clock = steady_diff_clock());
+
 // A snapshot of the whole book's size: characters, fields and a fingerprint.
 Status append_tally(HistoryWriter& writer, const FlatState& state);
 

@@ -14,6 +14,7 @@
 #include "history_recording.h"
 #include "json_text.h"
 #include "os_error.h"
+#include "padded_text.h"
 #include "recent_list.h"
 #include "sqlite_db.h"
 
@@ -29,6 +30,29 @@ Outcome<std::string> read_book_state(sqlite3* db) {
   if (!row) return row.failure();
   if (!*row) return fail(kNoRowsText);
   return text_column(query->handle(), 0);
+}
+
+// The same read into a padded buffer for the state reader. A UTF-8 text is
+// read by SQLite straight into the buffer; anything else goes the ordinary
+// way, which also gives the ordinary failures.
+Outcome<PaddedText> read_book_state_padded(sqlite3* db) {
+  // A column of the book called like the row id would stand in its place.
+  auto query = Statement::prepare(db,
+                                  "SELECT rowid, typeof(state), (SELECT * FROM pragma_encoding) FROM book WHERE id = 1 "
+                                  "AND NOT EXISTS (SELECT 1 FROM pragma_table_info('book') "
+                                  "WHERE lower(name) IN ('rowid', '_rowid_', 'oid'))");
+  if (query) {
+    auto row = query->step();
+    if (row && *row && sqlite3_column_type(query->handle(), 0) == SQLITE_INTEGER &&
+        query->column_text(1) == "text" && query->column_text(2) == "UTF-8") {
+      const std::int64_t rowid = query->column_int64(0);
+      query->reset();
+      if (auto text = read_cell_padded(db, "book", "state", rowid)) return std::move(*text);
+    }
+  }
+  auto state = read_book_state(db);
+  if (!state) return state.failure();
+  return PaddedText::copy_of(*state);
 }
 
 // Where the file name starts, and where it ends once separators at the end
@@ -195,12 +219,12 @@ CommandResult book_save_command(AppHandle&, const std::string& path, const SaveR
   sqlite3* handle = db->get();
 
   const Status saved = in_write_transaction(handle, [&]() -> Status {
-    auto old_state = read_book_state(handle);
+    auto old_state = read_book_state_padded(handle);
     if (!old_state) return old_state.failure();
 
     auto update = Statement::prepare(handle, "UPDATE book SET state = ?1, updated_at = ?2 WHERE id = 1");
     if (!update) return update.failure();
-    update->bind(1, request.state).bind(2, request.at);
+    update->bind_unowned(1, request.state).bind(2, request.at);
     if (auto s = update->run(); !s) return s;
 
     // Each data URL is checked before anything of it is stored.
@@ -242,7 +266,7 @@ CommandResult book_save_command(AppHandle&, const std::string& path, const SaveR
       }
     }
 
-    if (auto s = record_save_history(handle, *old_state, request.state, request.at, stored, request.remove_images,
+    if (auto s = record_save_history(handle, std::move(*old_state), request.state, request.at, stored, request.remove_images,
                                      request.pasted);
         !s) {
       return s;
