@@ -50,12 +50,26 @@ std::string missing_key_text(std::string_view command, std::string_view key) {
   return invalid_args_text(key, command, reason);
 }
 
-Outcome<std::string> read_string_arg(const CommandPayload& payload, std::string_view command, std::string_view key) {
-  const ArgLookup lookup = look_up_arg(payload, command, key);
+namespace {
+
+// A text argument; with `take` its text is moved out of the payload, which
+// the caller then holds as its own (not const).
+Outcome<std::string> string_arg(const ArgLookup& lookup, std::string_view command, std::string_view key, bool take) {
   if (lookup.raw_failure) return fail(invalid_args_text(key, command, *lookup.raw_failure));
   if (lookup.value == nullptr) return fail(missing_key_text(command, key));
   if (!lookup.value->is_string()) return fail(invalid_args_text(key, command, invalid_type_reason(*lookup.value, "a string")));
+  if (take) return std::move(const_cast<nlohmann::json*>(lookup.value)->get_ref<std::string&>());
   return lookup.value->get<std::string>();
+}
+
+}  // namespace
+
+Outcome<std::string> read_string_arg(const CommandPayload& payload, std::string_view command, std::string_view key) {
+  return string_arg(look_up_arg(payload, command, key), command, key, false);
+}
+
+Outcome<std::string> take_string_arg(CommandPayload& payload, std::string_view command, std::string_view key) {
+  return string_arg(look_up_arg(payload, command, key), command, key, true);
 }
 
 Outcome<bool> read_bool_arg(const CommandPayload& payload, std::string_view command, std::string_view key) {

@@ -41,4 +41,8 @@ Outcome<bool> read_bool_arg(const CommandPayload& payload, std::string_view comm
 Outcome<std::optional<std::string>> read_optional_string_arg(const CommandPayload& payload, std::string_view command,
                                                              std::string_view key);
 
+// The same as read_string_arg, the text moved out of the payload instead of
+// copied: for a payload whose arguments are each read once.
+Outcome<std::string> take_string_arg(CommandPayload& payload, std::string_view command, std::string_view key);
+
 }  // namespace velloquine

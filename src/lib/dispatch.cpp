@@ -9,7 +9,8 @@
 namespace velloquine {
 namespace {
 
-using Runner = CommandResult (*)(const CommandPayload&, AppHandle&);
+// Each runner holds the payload as its own and may take texts out of it.
+using Runner = CommandResult (*)(CommandPayload&, AppHandle&);
 
 // Reads the arguments in the order given and runs `body` only when all of them
 // were read; the first argument that fails is the answer.
@@ -30,7 +31,7 @@ CommandResult with_args(Body body, Readers... readers) {
   }(std::index_sequence_for<Readers...>{});
 }
 
-#define VQ_STRING(key) [&] { return read_string_arg(payload, command, key); }
+#define VQ_STRING(key) [&] { return take_string_arg(payload, command, key); }
 #define VQ_BOOL(key) [&] { return read_bool_arg(payload, command, key); }
 
 struct CommandEntry {
@@ -40,20 +41,20 @@ struct CommandEntry {
 
 constexpr CommandEntry kCommands[] = {
     {"book_open",
-     [](const CommandPayload& payload, AppHandle& app) {
+     [](CommandPayload& payload, AppHandle& app) {
        constexpr std::string_view command = "book_open";
        return with_args([&](const std::string& path, const std::string& at) { return book_open_command(app, path, at); },
                         VQ_STRING("path"), VQ_STRING("at"));
      }},
     {"book_save",
-     [](const CommandPayload& payload, AppHandle& app) {
+     [](CommandPayload& payload, AppHandle& app) {
        constexpr std::string_view command = "book_save";
        return with_args(
            [&](const std::string& path, const SaveRequest& request) { return book_save_command(app, path, request); },
-           VQ_STRING("path"), [&] { return read_save_request_arg(payload, command, "request"); });
+           VQ_STRING("path"), [&] { return take_save_request_arg(payload, command, "request"); });
      }},
     {"book_create",
-     [](const CommandPayload& payload, AppHandle& app) {
+     [](CommandPayload& payload, AppHandle& app) {
        constexpr std::string_view command = "book_create";
        return with_args(
            [&](const std::string& path, const std::string& state, const std::string& at, bool replace) {
@@ -61,37 +62,37 @@ constexpr CommandEntry kCommands[] = {
            },
            VQ_STRING("path"), VQ_STRING("state"), VQ_STRING("at"), VQ_BOOL("replace"));
      }},
-    {"recent_books", [](const CommandPayload&, AppHandle& app) { return recent_books_command(app); }},
-    {"next_wip_number", [](const CommandPayload&, AppHandle& app) { return next_wip_number_command(app); }},
-    {"default_books_dir", [](const CommandPayload&, AppHandle& app) { return default_books_dir_command(app); }},
+    {"recent_books", [](CommandPayload&, AppHandle& app) { return recent_books_command(app); }},
+    {"next_wip_number", [](CommandPayload&, AppHandle& app) { return next_wip_number_command(app); }},
+    {"default_books_dir", [](CommandPayload&, AppHandle& app) { return default_books_dir_command(app); }},
     {"save_pdf",
-     [](const CommandPayload& payload, AppHandle& app) {
+     [](CommandPayload& payload, AppHandle& app) {
        constexpr std::string_view command = "save_pdf";
        return with_args(
            [&](const std::string& path, const std::string& base64) { return save_pdf_command(app, path, base64); },
            VQ_STRING("path"), VQ_STRING("base64"));
      }},
     {"send_feedback",
-     [](const CommandPayload& payload, AppHandle& app) {
+     [](CommandPayload& payload, AppHandle& app) {
        constexpr std::string_view command = "send_feedback";
        return with_args([&](const std::string& address) { return send_feedback_command(app, address); },
                         VQ_STRING("address"));
      }},
     {"set_notebook_menu",
-     [](const CommandPayload& payload, AppHandle& app) {
+     [](CommandPayload& payload, AppHandle& app) {
        constexpr std::string_view command = "set_notebook_menu";
        return with_args(
            [&](const std::optional<std::string>& style) { return set_notebook_menu_command(app, style); },
            [&] { return read_optional_string_arg(payload, command, "style"); });
      }},
     {"book_history_check",
-     [](const CommandPayload& payload, AppHandle& app) {
+     [](CommandPayload& payload, AppHandle& app) {
        constexpr std::string_view command = "book_history_check";
        return with_args([&](const std::string& path) { return book_history_check_command(app, path); },
                         VQ_STRING("path"));
      }},
     {"book_work_record",
-     [](const CommandPayload& payload, AppHandle& app) {
+     [](CommandPayload& payload, AppHandle& app) {
        constexpr std::string_view command = "book_work_record";
        return with_args([&](const std::string& path) { return book_work_record_command(app, path); },
                         VQ_STRING("path"));
@@ -104,6 +105,10 @@ constexpr CommandEntry kCommands[] = {
 }  // namespace
 
 std::optional<CommandReply> run_command(std::string_view name, const CommandPayload& payload, AppHandle& app) {
+  return run_command(name, CommandPayload(payload), app);
+}
+
+std::optional<CommandReply> run_command(std::string_view name, CommandPayload&& payload, AppHandle& app) {
   for (const CommandEntry& entry : kCommands) {
     if (entry.name != name) continue;
     CommandResult result = entry.run(payload, app);
@@ -115,7 +120,7 @@ std::optional<CommandReply> run_command(std::string_view name, const CommandPayl
 
 bool dispatch_command(CommandCall call) {
   if (call.app == nullptr) return false;
-  std::optional<CommandReply> reply = run_command(call.name, call.payload, *call.app);
+  std::optional<CommandReply> reply = run_command(call.name, std::move(call.payload), *call.app);
   if (!reply) return false;
   if (call.respond) call.respond(*reply);
   return true;

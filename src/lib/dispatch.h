@@ -34,6 +34,8 @@ bool dispatch_command(CommandCall call);
 
 // The same, with the answer as the return value: none for an unknown name.
 std::optional<CommandReply> run_command(std::string_view name, const CommandPayload& payload, AppHandle& app);
+// The same, the arguments' texts moved out of the payload instead of copied.
+std::optional<CommandReply> run_command(std::string_view name, CommandPayload&& payload, AppHandle& app);
 
 std::string command_not_found_text(std::string_view name);
 

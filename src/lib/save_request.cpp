@@ -1,6 +1,7 @@
 #include "save_request.h"
 
 #include <limits>
+#include <type_traits>
 
 namespace velloquine {
 namespace {
@@ -14,9 +15,13 @@ Failure wrong_type(const nlohmann::json& found, std::string_view wanted) {
   return fail(invalid_type_reason(found, wanted));
 }
 
-Outcome<std::string> read_text(const nlohmann::json& value) {
+// The readers below take `Json` as `const nlohmann::json` to copy the texts
+// they read, or as `nlohmann::json` to move them out.
+template <typename Json>
+Outcome<std::string> read_text(Json& value) {
   if (!value.is_string()) return wrong_type(value, "a string");
-  return value.get<std::string>();
+  if constexpr (std::is_const_v<Json>) return value.template get<std::string>();
+  else return std::move(value.template get_ref<std::string&>());
 }
 
 Outcome<std::vector<std::string>> read_texts(const nlohmann::json& value) {
@@ -30,13 +35,15 @@ Outcome<std::vector<std::string>> read_texts(const nlohmann::json& value) {
   return texts;
 }
 
-Outcome<std::vector<std::pair<std::string, std::string>>> read_text_map(const nlohmann::json& value) {
+template <typename Json>
+Outcome<std::vector<std::pair<std::string, std::string>>> read_text_map(Json& value) {
   if (!value.is_object()) return wrong_type(value, "a map");
   std::vector<std::pair<std::string, std::string>> entries;
   entries.reserve(value.size());
-  for (const auto& [key, item] : value.items()) {
-    if (!item.is_string()) return wrong_type(item, "a string");
-    entries.emplace_back(key, item.get<std::string>());
+  for (auto&& [key, item] : value.items()) {
+    auto text = read_text(item);
+    if (!text) return text.failure();
+    entries.emplace_back(key, std::move(*text));
   }
   return entries;
 }
@@ -53,7 +60,8 @@ Outcome<std::int64_t> read_i64(const nlohmann::json& value) {
   return wrong_type(value, "i64");
 }
 
-Status read_field(SaveRequest& request, std::size_t field, const nlohmann::json& value) {
+template <typename Json>
+Status read_field(SaveRequest& request, std::size_t field, Json& value) {
   switch (field) {
     case kState: {
       auto text = read_text(value);
@@ -90,7 +98,8 @@ Status read_field(SaveRequest& request, std::size_t field, const nlohmann::json&
   }
 }
 
-Outcome<SaveRequest> read_from_array(const nlohmann::json& array) {
+template <typename Json>
+Outcome<SaveRequest> read_from_array(Json& array) {
   SaveRequest request;
   const std::size_t length = array.size();
   for (std::size_t field = 0; field < kFieldCount; ++field) {
@@ -103,10 +112,11 @@ Outcome<SaveRequest> read_from_array(const nlohmann::json& array) {
   return request;
 }
 
-Outcome<SaveRequest> read_from_object(const nlohmann::json& object) {
+template <typename Json>
+Outcome<SaveRequest> read_from_object(Json& object) {
   SaveRequest request;
   bool seen[kFieldCount] = {};
-  for (const auto& [key, value] : object.items()) {
+  for (auto&& [key, value] : object.items()) {
     for (std::size_t field = 0; field < kFieldCount; ++field) {
       if (key != kFieldNames[field]) continue;
       if (auto status = read_field(request, field, value); !status) return status.failure();
@@ -118,22 +128,40 @@ Outcome<SaveRequest> read_from_object(const nlohmann::json& object) {
   return request;
 }
 
-}  // namespace
-
-Outcome<SaveRequest> read_save_request(const nlohmann::json& value) {
+template <typename Json>
+Outcome<SaveRequest> read_request(Json& value) {
   if (value.is_object()) return read_from_object(value);
   if (value.is_array()) return read_from_array(value);
   return wrong_type(value, kExpectedStruct);
 }
 
-Outcome<SaveRequest> read_save_request_arg(const CommandPayload& payload, std::string_view command,
-                                           std::string_view key) {
+template <typename Payload>
+Outcome<SaveRequest> request_arg(Payload& payload, std::string_view command, std::string_view key) {
   const ArgLookup lookup = look_up_arg(payload, command, key);
   if (lookup.raw_failure) return fail(invalid_args_text(key, command, *lookup.raw_failure));
   if (lookup.value == nullptr) return fail(missing_key_text(command, key));
-  auto request = read_save_request(*lookup.value);
+  auto request = [&] {
+    // A payload that is not const is the caller's own: its texts may be taken.
+    if constexpr (std::is_const_v<Payload>) return read_request(*lookup.value);
+    else return read_request(*const_cast<nlohmann::json*>(lookup.value));
+  }();
   if (!request) return fail(invalid_args_text(key, command, request.error()));
   return request;
+}
+
+}  // namespace
+
+Outcome<SaveRequest> read_save_request(const nlohmann::json& value) { return read_request(value); }
+
+Outcome<SaveRequest> read_save_request(nlohmann::json&& value) { return read_request(value); }
+
+Outcome<SaveRequest> read_save_request_arg(const CommandPayload& payload, std::string_view command,
+                                           std::string_view key) {
+  return request_arg(payload, command, key);
+}
+
+Outcome<SaveRequest> take_save_request_arg(CommandPayload& payload, std::string_view command, std::string_view key) {
+  return request_arg(payload, command, key);
 }
 
 }  // namespace velloquine

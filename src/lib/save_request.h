@@ -23,9 +23,14 @@ struct SaveRequest {
 // ones ignored) or from an array of exactly the six members in order. The
 // failure is the reason alone, e.g. "missing field `at`".
 Outcome<SaveRequest> read_save_request(const nlohmann::json& value);
+// The same, the texts moved out of `value`.
+Outcome<SaveRequest> read_save_request(nlohmann::json&& value);
 
 // The record argument `key` of `command`, failing with the whole argument text.
 Outcome<SaveRequest> read_save_request_arg(const CommandPayload& payload, std::string_view command,
                                            std::string_view key);
+// The same, the texts moved out of the payload (one whose arguments are each
+// read once).
+Outcome<SaveRequest> take_save_request_arg(CommandPayload& payload, std::string_view command, std::string_view key);
 
 }  // namespace velloquine
