@@ -2,6 +2,8 @@
 // page's call text read, its arguments taken and the command dispatched,
 // against book_save_command with the request already built.
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -71,6 +73,22 @@ void BM_PageSaveCall(benchmark::State& state) {
   }
 }
 
+// The part of the page's call before the save's body: its text read and the
+// request taken out of its arguments.
+void BM_ReadSaveCall(benchmark::State& state) {
+  const SavePair v = save_pair(static_cast<std::size_t>(state.range(0)));
+  const std::string text = save_call_text((scratch() / "unused").string(), v.after);
+  for (auto _ : state) {
+    std::optional<PageCall> call = read_page_call(text);
+    auto request = take_save_request_arg(call->payload, "book_save", "request");
+    if (!request) {
+      state.SkipWithError(request.error().c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(request->state.data());
+  }
+}
+
 void BM_DirectSave(benchmark::State& state) {
   const SavePair v = save_pair(static_cast<std::size_t>(state.range(0)));
   HeadlessPlatform platform;
@@ -97,12 +115,18 @@ void BM_DirectSave(benchmark::State& state) {
 // order, and the medians compared.
 constexpr int kRepetitions = 7;
 BENCHMARK(BM_PageSaveCall)->Arg(22000)->Arg(2000000)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadSaveCall)->Arg(22000)->Arg(2000000)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DirectSave)->Arg(22000)->Arg(2000000)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace velloquine::bench
 
 int main(int argc, char** argv) {
+  // The allocator's own choice of when to map fresh memory for a large block
+  // follows what was freed before, so it would differ between the two cases
+  // by their order and history; fixed here, large blocks of both are reused.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   std::vector<char*> args(argv, argv + argc);
   char interleave[] = "--benchmark_enable_random_interleaving=true";
   args.insert(args.begin() + 1, interleave);
@@ -111,5 +135,7 @@ int main(int argc, char** argv) {
       {{"page's save call / direct book_save_command, 22 KB (medians)", "BM_PageSaveCall/22000/repeats:7_median",
         "BM_DirectSave/22000/repeats:7_median"},
        {"page's save call / direct book_save_command, 2 MB (medians)", "BM_PageSaveCall/2000000/repeats:7_median",
+        "BM_DirectSave/2000000/repeats:7_median"},
+       {"reading the page's save call / direct book_save_command, 2 MB", "BM_ReadSaveCall/2000000/repeats:7_median",
         "BM_DirectSave/2000000/repeats:7_median"}});
 }

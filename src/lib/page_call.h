@@ -20,7 +20,12 @@ struct PageCall {
 };
 
 // None when the text is not one JSON object with a text under "cmd"; the
-// page is then answered "the call could not be read".
+// page is then answered "the call could not be read". The text is read with
+// the SIMD parser; where that could read it otherwise than the JSON reader
+// (or refuses it), the JSON reader reads it.
 std::optional<PageCall> read_page_call(std::string_view text);
+
+// The same read by the JSON reader alone: what read_page_call must answer.
+std::optional<PageCall> read_page_call_by_json_reader(std::string_view text);
 
 }  // namespace velloquine
