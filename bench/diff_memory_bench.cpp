@@ -105,20 +105,25 @@ void run_book_save(std::size_t characters) {
     const std::string path = std::string(dir) + "/big.velloquine";
     velloquine::HeadlessPlatform platform;
     velloquine::AppHandle app{platform};
-    if (!velloquine::create_book_file(path, state(body), "2026-03-01T09:00:00.000Z", true)) _exit(1);
     velloquine::SaveRequest request;
     request.state = state(changed);
     request.changes = {"notes"};
     request.at = "2026-03-01T10:00:00.000Z";
+    // What the process holds before the book exists: the texts above. The
+    // book's creation leaves the reader's buffers behind for the save.
+    const long texts = reset_peak_kib();
+    if (!velloquine::create_book_file(path, state(body), "2026-03-01T09:00:00.000Z", true)) _exit(1);
     const long base = reset_peak_kib();
     const auto start = std::chrono::steady_clock::now();
     const auto result = velloquine::book_save_command(app, path, request);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const long peak = peak_kib();
+    const double size = static_cast<double>(request.state.size());
     std::printf("book_save of a %zu-byte state (one note, two characters changed): %s in %.0f ms; "
-                "%ld MiB resident before, peak %ld MiB during (+%.1f times the state's size)\n",
-                request.state.size(), result ? "saved" : "failed", ms, base / 1024, peak / 1024,
-                (peak - base) * 1024.0 / static_cast<double>(request.state.size()));
+                "%ld MiB resident with the texts alone, %ld MiB before the save, peak %ld MiB during "
+                "(+%.1f times the state's size over the texts alone, +%.1f over the moment before)\n",
+                request.state.size(), result ? "saved" : "failed", ms, texts / 1024, base / 1024, peak / 1024,
+                (peak - texts) * 1024.0 / size, (peak - base) * 1024.0 / size);
     std::fflush(stdout);
     std::filesystem::remove_all(dir);
     _exit(0);

@@ -606,16 +606,16 @@ const Leaf* FlatState::find(std::string_view path) const {
   return &found->second;
 }
 
-FlatState flatten_state_text(std::string_view text) {
-  // A text refused unread needs no copy.
-  return flatten_state_text(json_reader_would_misread(text) ? PaddedText() : PaddedText::copy_of(text));
-}
+FlatState flatten_state_text(std::string_view text) { return flatten_state_text(PaddedText::copy_of(text)); }
 
 FlatState flatten_state_text(PaddedText text) {
   FlatState flat;
   bool read = false;
   bool needs_sort = false;
-  if (text.size() > 0 && !json_reader_would_misread(text.view())) {
+  // A NUL byte stands nowhere in a JSON text: outside a string it is no
+  // token, inside one a control character left unescaped, either of which
+  // the parser refuses. A byte-order mark it would pass over.
+  if (text.size() > 0 && text.view().substr(0, 3) != "\xEF\xBB\xBF") {
     auto storage = std::make_shared<Storage>();
     storage->input = std::move(text);
     read = flatten_document(*storage, flat.entries_, needs_sort);

@@ -138,24 +138,23 @@ Status record_save_history(sqlite3* db, PaddedText old_state, std::string_view n
   }
 
   // Both lists are in path order, so one merge-like walk finds each leaf's
-  // old counterpart and the leaves that vanished.
+  // old counterpart and the leaves that vanished, whose records follow the
+  // edits in the old list's order.
   {
     ComparisonTime time(clock);
     const auto& old_entries = before.entries();
+    std::vector<std::size_t> vanished;
     std::size_t o = 0;
     for (const auto& [path, leaf] : after.entries()) {
-      while (o < old_entries.size() && old_entries[o].first < path) ++o;
-      const Leaf* old_leaf = (o < old_entries.size() && old_entries[o].first == path) ? &old_entries[o].second : nullptr;
+      int order = 1;
+      for (; o < old_entries.size() && (order = old_entries[o].first.compare(path)) < 0; ++o) vanished.push_back(o);
+      const Leaf* old_leaf = nullptr;
+      if (o < old_entries.size() && order == 0) old_leaf = &old_entries[o++].second;
       if (auto s = append_edit(*writer, time, path, leaf, old_leaf); !s) return s;
     }
-  }
-  {
-    const auto& new_entries = after.entries();
-    std::size_t n = 0;
-    for (const auto& [path, leaf] : before.entries()) {
-      while (n < new_entries.size() && new_entries[n].first < path) ++n;
-      if (n < new_entries.size() && new_entries[n].first == path) continue;
-      if (auto s = append_removal(*writer, path, leaf); !s) return s;
+    for (; o < old_entries.size(); ++o) vanished.push_back(o);
+    for (const std::size_t k : vanished) {
+      if (auto s = append_removal(*writer, old_entries[k].first, old_entries[k].second); !s) return s;
     }
   }
 
