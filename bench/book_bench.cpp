@@ -123,12 +123,19 @@ BENCHMARK(BM_ReadFileAndEncode50Pictures)->Unit(benchmark::kMillisecond);
 }  // namespace velloquine::bench
 
 int main(int argc, char** argv) {
-  return velloquine::bench::run_with_ratios(
-      argc, argv,
-      {{"book_save / bare state transaction, 22 KB", "BM_BookSave/22000", "BM_BareStateTransaction/22000"},
-       {"book_save / bare state transaction, 200 KB", "BM_BookSave/200000", "BM_BareStateTransaction/200000"},
-       {"book_save / bare state transaction, 2 MB", "BM_BookSave/2000000", "BM_BareStateTransaction/2000000"},
-       {"book_save / bare state transaction, 20 MB", "BM_BookSave/20000000", "BM_BareStateTransaction/20000000"},
-       {"book_open / read file + Base64, 50 pictures of 300 KB", "BM_BookOpen50Pictures",
-        "BM_ReadFileAndEncode50Pictures"}});
+  // With --benchmark_repetitions the medians are compared too.
+  using velloquine::bench::RatioReporter;
+  std::vector<RatioReporter::Ratio> ratios;
+  for (const std::string suffix : {"", "_median"}) {
+    const std::string label = suffix.empty() ? "" : " (medians)";
+    for (const auto& [size, name] : {std::pair{"22000", "22 KB"}, std::pair{"200000", "200 KB"},
+                                     std::pair{"2000000", "2 MB"}, std::pair{"20000000", "20 MB"}}) {
+      ratios.push_back({std::string("book_save / bare state transaction, ") + name + label,
+                        std::string("BM_BookSave/") + size + suffix,
+                        std::string("BM_BareStateTransaction/") + size + suffix});
+    }
+    ratios.push_back({"book_open / read file + Base64, 50 pictures of 300 KB" + label, "BM_BookOpen50Pictures" + suffix,
+                      "BM_ReadFileAndEncode50Pictures" + suffix});
+  }
+  return velloquine::bench::run_with_ratios(argc, argv, ratios);
 }

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 
 #include <algorithm>
@@ -192,9 +193,34 @@ class DecodedTexts {
   std::size_t left_ = 0;
 };
 
+// The paths of the leaves, one after another in blocks that never move.
+class PathTexts {
+ public:
+  PathText keep(std::string_view path) {
+    if (path.size() > left_) {
+      const std::size_t size = std::max(path.size(), kBlock);
+      blocks_.emplace_back(new char[size]);
+      next_ = blocks_.back().get();
+      left_ = size;
+    }
+    if (!path.empty()) std::memcpy(next_, path.data(), path.size());
+    const PathText kept(std::string_view(next_, path.size()));
+    next_ += path.size();
+    left_ -= path.size();
+    return kept;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 16 * 1024;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  std::size_t left_ = 0;
+};
+
 struct Storage {
   PaddedText input;
   DecodedTexts decoded;
+  PathTexts paths;
 };
 
 // One parser per thread, its buffers kept from one state to the next; the
@@ -263,8 +289,12 @@ void index_text_order(std::size_t count, std::vector<std::uint32_t>& order) {
 
 class Flattener {
  public:
-  Flattener(std::vector<FlatState::Entry>& out, od::parser& parser, DecodedTexts& decoded, const char* input_end)
-      : out_(out), parser_(parser), decoded_(decoded), input_end_(input_end) {}
+  Flattener(std::vector<FlatState::Entry>& out, od::parser& parser, Storage& storage)
+      : out_(out),
+        parser_(parser),
+        decoded_(storage.decoded),
+        paths_(storage.paths),
+        input_end_(storage.input.data() + storage.input.size()) {}
 
   // Walks every value, also those under skipped keys (`emit` off), so that
   // the whole text is read and checked. The path of `value` is path_.
@@ -305,7 +335,7 @@ class Flattener {
       default:
         if (!read_atom(trim(value.raw_json_token()), scalar)) return Walked::kFailed;
     }
-    if (emit) out_.emplace_back(path_, scalar);
+    if (emit) out_.emplace_back(paths_.keep(path_), scalar);
     return Walked::kScalar;
   }
 
@@ -535,6 +565,7 @@ class Flattener {
   std::vector<FlatState::Entry>& out_;
   od::parser& parser_;
   DecodedTexts& decoded_;
+  PathTexts& paths_;
   const char* input_end_;
   std::string path_;                      // the path of the value being walked
   std::vector<Member> members_;           // of the objects and arrays being walked, innermost last
@@ -553,7 +584,7 @@ bool flatten_document(Storage& storage, std::vector<FlatState::Entry>& out, bool
   }
   od::json_type type;
   if (document.type().get(type)) return false;
-  Flattener flattener(out, parser, storage.decoded, storage.input.data() + storage.input.size());
+  Flattener flattener(out, parser, storage);
   switch (type) {
     case od::json_type::object: {
       od::object object;
@@ -576,7 +607,7 @@ bool flatten_document(Storage& storage, std::vector<FlatState::Entry>& out, bool
       Leaf leaf;
       leaf.kind = Leaf::Kind::kText;
       if (storage.decoded.decode(parser, string, raw.size()).get(leaf.text)) return false;
-      out.emplace_back(std::string(), leaf);
+      out.emplace_back(PathText(), leaf);
       break;
     }
     default: {
@@ -587,7 +618,7 @@ bool flatten_document(Storage& storage, std::vector<FlatState::Entry>& out, bool
       if (trim(raw) != whole) return false;
       Leaf leaf;
       if (!read_atom(whole, leaf)) return false;
-      out.emplace_back(std::string(), leaf);
+      out.emplace_back(PathText(), leaf);
       return true;
     }
   }
@@ -623,7 +654,7 @@ FlatState flatten_state_text(PaddedText text) {
   }
   if (!read) {
     flat.entries_.clear();
-    flat.entries_.emplace_back(std::string(), Leaf());
+    flat.entries_.emplace_back(PathText(), Leaf());
     return flat;
   }
   if (!needs_sort) return flat;

@@ -3,6 +3,7 @@
 // a "/"-joined path (story/sentence, cast/{id}/name) to the single value
 // found there.
 
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,11 +32,35 @@ struct Leaf {
   bool is_text() const { return kind == Kind::kText; }
 };
 
-// The flattened state owns the text its leaves point into; moving it keeps
-// them valid.
+// A leaf's path, as text its flattened state keeps.
+class PathText {
+ public:
+  PathText() = default;
+  explicit PathText(std::string_view text) : text_(text.data() != nullptr ? text : std::string_view("")) {}
+
+  operator std::string_view() const { return text_; }  // NOLINT: a path reads as its text
+  std::string_view view() const { return text_; }
+  std::string str() const { return std::string(text_); }
+  bool empty() const { return text_.empty(); }
+  std::size_t size() const { return text_.size(); }
+  int compare(std::string_view other) const { return text_.compare(other); }
+
+  friend bool operator==(const PathText& a, const PathText& b) { return a.text_ == b.text_; }
+  friend auto operator<=>(const PathText& a, const PathText& b) { return a.text_ <=> b.text_; }
+  friend bool operator==(const PathText& a, std::string_view b) { return a.text_ == b; }
+  friend auto operator<=>(const PathText& a, std::string_view b) { return a.text_ <=> b; }
+  friend std::string operator+(const PathText& a, std::string_view b) { return std::string(a.text_).append(b); }
+  friend std::string operator+(const PathText& a, const char* b) { return std::string(a.text_).append(b); }
+
+ private:
+  std::string_view text_ = "";  // never a null pointer, even when empty
+};
+
+// The flattened state owns the text its leaves and paths point into; moving
+// it keeps them valid.
 class FlatState {
  public:
-  using Entry = std::pair<std::string, Leaf>;
+  using Entry = std::pair<PathText, Leaf>;
 
   const std::vector<Entry>& entries() const { return entries_; }
   std::size_t size() const { return entries_.size(); }

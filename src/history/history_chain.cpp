@@ -71,11 +71,17 @@ Status append_history_record(HistoryWriter& writer, std::string_view kind, std::
   const std::string text = encode_history_data(data);
   writer.last_seq += 1;
   writer.last_hash = history_record_hash(writer.last_hash, writer.last_seq, writer.at, kind, path, text);
-  auto insert = Statement::prepare(
-      writer.db, "INSERT INTO history (seq, at, kind, path, data, hash) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-  if (!insert) return insert.failure();
-  insert->bind(1, writer.last_seq).bind(2, writer.at).bind(3, kind).bind(4, path).bind(5, text).bind(6, writer.last_hash);
-  return insert->run();
+  if (writer.insert) {
+    writer.insert->reset();
+  } else {
+    auto insert = Statement::prepare(
+        writer.db, "INSERT INTO history (seq, at, kind, path, data, hash) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    if (!insert) return insert.failure();
+    writer.insert.emplace(std::move(*insert));
+  }
+  Statement& insert = *writer.insert;
+  insert.bind(1, writer.last_seq).bind(2, writer.at).bind(3, kind).bind(4, path).bind(5, text).bind(6, writer.last_hash);
+  return insert.run();
 }
 
 Status set_history_head(HistoryWriter& writer) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,7 @@ struct HistoryWriter {
   std::string at;
   sqlite3* db = nullptr;
   std::int64_t last_seq = 0;
+  std::optional<Statement> insert;  // prepared by the first record, run again for the others
 };
 
 // A writer that continues the seqs from the last stored record and chains

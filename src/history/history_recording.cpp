@@ -47,7 +47,7 @@ class ComparisonTime {
 };
 
 // The edit record of one leaf of the new state, when it changed in words.
-Status append_edit(HistoryWriter& writer, ComparisonTime& time, const std::string& path, const Leaf& leaf,
+Status append_edit(HistoryWriter& writer, ComparisonTime& time, std::string_view path, const Leaf& leaf,
                    const Leaf* old_leaf) {
   if (old_leaf != nullptr && leaves_equal(*old_leaf, leaf)) return done();
   if (!leaf.is_text()) return append_history_record(writer, history_kind::kEdit, path, json::object());
@@ -62,7 +62,7 @@ Status append_edit(HistoryWriter& writer, ComparisonTime& time, const std::strin
   return append_history_record(writer, history_kind::kEdit, path, data);
 }
 
-Status append_removal(HistoryWriter& writer, const std::string& path, const Leaf& old_leaf) {
+Status append_removal(HistoryWriter& writer, std::string_view path, const Leaf& old_leaf) {
   const std::uint64_t removed = old_leaf.is_text() ? character_count(plain_text(old_leaf.text)) : 0;
   return append_history_record(writer, history_kind::kRemove, path, json{{"removed", removed}});
 }
