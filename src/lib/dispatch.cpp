@@ -127,7 +127,14 @@ bool dispatch_command(CommandCall call) {
 }
 
 std::string answer_envelope(const CommandReply& reply) {
-  return reply.ok ? "{\"ok\":" + reply.text + "}" : "{\"err\":" + json_string_text(reply.text) + "}";
+  if (!reply.ok) return "{\"err\":" + json_string_text(reply.text) + "}";
+  // Answers run to tens of megabytes: one buffer of the final size, the
+  // answer copied into it once.
+  constexpr std::string_view head = "{\"ok\":";
+  std::string text;
+  text.reserve(head.size() + reply.text.size() + 1);
+  text.append(head).append(reply.text).push_back('}');
+  return text;
 }
 
 std::string command_not_found_text(std::string_view name) {
