@@ -53,6 +53,35 @@ describe('the program window', () => {
     assert.equal(await suite.app.invoke('next_wip_number'), 1)
   })
 
+  it('hands the page answers with any characters exactly as the commands gave them', async () => {
+    // Accents, CJK, emoji (two UTF-16 units each), line and paragraph
+    // separators, control characters, quotes and backslashes, and text that
+    // merely looks like an escape.
+    const text = 'Œuvre — «Bücher» 日本語 😀🧵 \u2028\u2029 \u0001\u001f\t "quoted" \\ \\u0041 \\n é'
+    const result = await suite.app.run(
+      `const [text, folder] = args
+       const v = window.__VELLOQUINE__
+       const t = window.__velloquineTest
+       const path = await v.invoke('book_create', {
+         path: folder + '/' + text.slice(0, 26), state: JSON.stringify({ ...t.book, workingTitle: text }),
+         at: '2026-03-01T09:00:00.000Z', replace: false,
+       })
+       const opened = await v.invoke('book_open', { path, at: '2026-03-01T09:00:00.000Z' })
+       const recent = await v.invoke('recent_books')
+       let refused = null
+       try { await v.invoke(text) } catch (error) { refused = error }
+       const listed = recent.find((book) => book.path === path)
+       return { path, title: JSON.parse(opened.state).workingTitle, listed: listed?.title ?? null, refused }`,
+      text,
+      join(suite.home.home, 'Documents'),
+    )
+    const path = join(suite.home.home, 'Documents', `${text.slice(0, 26)}.velloquine`)
+    assert.equal(result.path, path)
+    assert.equal(result.title, text)
+    assert.equal(result.listed, text)
+    assert.equal(result.refused, `Command ${text} not found`)
+  })
+
   it('refuses shell calls outside the permission list and file URLs through the opener', async () => {
     await assert.rejects(suite.app.invoke('plugin:dialog|message', { message: 'hi' }), { message: 'dialog.message is not allowed' })
     await assert.rejects(suite.app.invoke('plugin:fs|read_file', { path: '/etc/passwd' }), { message: 'fs.read_file is not allowed' })
