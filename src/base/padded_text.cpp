@@ -13,7 +13,7 @@ namespace {
 class SparePool {
  public:
   static constexpr std::size_t kSmallest = 256 * 1024;
-  static constexpr std::size_t kLargest = std::size_t{128} * 1024 * 1024;
+  static constexpr std::size_t kLargest = std::size_t{64} * 1024 * 1024;
   static constexpr std::size_t kKept = 2;
 
   ~SparePool();

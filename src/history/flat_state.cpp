@@ -628,6 +628,16 @@ bool flatten_document(Storage& storage, std::vector<FlatState::Entry>& out, bool
   return document.current_location().error() == simdjson::OUT_OF_BOUNDS;
 }
 
+// The thread's parser lets go of the buffers of a very large state.
+constexpr std::size_t kLargestKeptCapacity = std::size_t{64} * 1024 * 1024;
+
+bool flatten_document_with_thread_parser(Storage& storage, std::vector<FlatState::Entry>& out, bool& needs_sort) {
+  const bool read = flatten_document(storage, out, needs_sort);
+  od::parser& parser = thread_parser();
+  if (parser.capacity() > kLargestKeptCapacity) parser = od::parser();
+  return read;
+}
+
 }  // namespace
 
 const Leaf* FlatState::find(std::string_view path) const {
@@ -649,7 +659,7 @@ FlatState flatten_state_text(PaddedText text) {
   if (text.size() > 0 && text.view().substr(0, 3) != "\xEF\xBB\xBF") {
     auto storage = std::make_shared<Storage>();
     storage->input = std::move(text);
-    read = flatten_document(*storage, flat.entries_, needs_sort);
+    read = flatten_document_with_thread_parser(*storage, flat.entries_, needs_sort);
     flat.storage_ = std::move(storage);
   }
   if (!read) {
