@@ -41,7 +41,7 @@ nlohmann::json& json_print_slot(nlohmann::json& data) {
 }
 
 Outcome<HistoryWriter> open_history_writer(sqlite3* db, std::string_view at) {
-  HistoryWriter writer{kChainStart, std::string(at), db, 0};
+  HistoryWriter writer{kChainStart, std::string(at), db, 0, std::nullopt};
   auto last = Statement::prepare(db, "SELECT seq FROM history ORDER BY seq DESC LIMIT 1");
   if (!last) return last.failure();
   auto row = last->step();
