@@ -1,5 +1,7 @@
 #include "sha256.h"
 
+#include <memory>
+
 namespace velloquine {
 namespace {
 
@@ -13,16 +15,31 @@ std::string to_hex(const unsigned char* digest, unsigned int length) {
   return hex;
 }
 
+// The digest looked up once: naming it by EVP_sha256() makes OpenSSL look
+// the implementation up again at every start of a hash, which costs about as
+// much as hashing a history record.
+const EVP_MD* sha256_method() {
+  static const EVP_MD* const method = [] {
+    const EVP_MD* fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return fetched != nullptr ? fetched : EVP_sha256();
+  }();
+  return method;
+}
+
 }  // namespace
 
 std::string sha256_hex(std::string_view bytes) {
+  // One context per thread, started afresh for each text.
+  thread_local const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+  EVP_DigestInit_ex2(context.get(), sha256_method(), nullptr);
+  EVP_DigestUpdate(context.get(), bytes.data(), bytes.size());
+  EVP_DigestFinal_ex(context.get(), digest, &length);
   return to_hex(digest, length);
 }
 
-Sha256::Sha256() : context_(EVP_MD_CTX_new()) { EVP_DigestInit_ex(context_, EVP_sha256(), nullptr); }
+Sha256::Sha256() : context_(EVP_MD_CTX_new()) { EVP_DigestInit_ex2(context_, sha256_method(), nullptr); }
 
 Sha256::~Sha256() { EVP_MD_CTX_free(context_); }
 
