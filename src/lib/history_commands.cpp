@@ -1,6 +1,9 @@
 // The two commands that read a book's writing history back.
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 
 #include "book_file.h"
 #include "command_bodies.h"
@@ -38,6 +41,17 @@ std::int64_t record_count_guess(sqlite3* db) {
   return std::clamp<std::int64_t>(query->column_int64(0), 0, query->column_int64(1) / 96);
 }
 
+// Asks the kernel to back a large block with huge pages where it can: the
+// answer of a long history is written into fresh memory, and touching it page
+// by page costs more than writing it. Only the whole 2 MiB pages inside the
+// block are named; where the kernel does not offer them nothing changes.
+void prefer_huge_pages(char* data, std::size_t size) {
+  constexpr std::uintptr_t kHugePage = 2u << 20;
+  const auto start = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHugePage - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 // The entries are written out as text while the chain check reads the rows,
@@ -56,6 +70,7 @@ CommandResult book_work_record_command(AppHandle&, const std::string& path) {
   std::string out(work_record_opening(HistoryCheck{guess, true, std::nullopt}).size(), ' ');
   const std::size_t room = out.size();
   out.reserve(room + static_cast<std::size_t>(guess) * 160);
+  prefer_huge_pages(out.data(), out.capacity());
   bool first = true;
   auto check = verify_history(db->get(), [&](std::string_view at, std::string_view kind, std::string_view record_path,
                                              std::string_view data) {
