@@ -29,13 +29,24 @@ let xvfb = null
 async function display() {
   if (process.env.DISPLAY) return process.env.DISPLAY
   if (!xvfb) {
-    const number = 90 + Math.floor(Math.random() * 400)
-    const name = `:${number}`
-    const server = spawn('Xvfb', [name, '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], { stdio: 'ignore' })
-    server.unref() // the display must not keep the test process alive
-    xvfb = { name, server }
+    // The server takes the first display number no other server holds and
+    // says which: suite files running side by side never share a display.
+    const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
+      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+    })
     process.on('exit', () => server.kill())
-    await sleep(800)
+    const number = await new Promise((done, failed) => {
+      let text = ''
+      server.stdio[3].on('data', (chunk) => {
+        text += chunk
+        if (text.includes('\n')) done(text.trim())
+      })
+      server.on('error', failed)
+      server.on('exit', (code) => failed(new Error(`Xvfb ended (${code}) before it named its display`)))
+    })
+    server.stdio[3].destroy()
+    server.unref() // the display must not keep the test process alive
+    xvfb = { name: `:${number}`, server }
   }
   return xvfb.name
 }
