@@ -53,9 +53,9 @@ void BM_FlattenTwoStates(benchmark::State& state) {
   state.SetLabel(std::to_string(pair.before.size() / 1000) + " KB");
 }
 
-void BM_RecordSaveHistory(benchmark::State& state) {
-  const SavePair pair = save_pair(static_cast<std::size_t>(state.range(0)));
-  const std::string path = scratch_file("save-" + std::to_string(state.range(0)) + ".velloquine");
+// Records the save from `pair.before` to `pair.after` in a fresh book at
+// `path`, each time in a transaction rolled back afterwards.
+void time_record_save(benchmark::State& state, const SavePair& pair, const std::string& path) {
   Db db = std::move(*open_book_connection(path));
   (void)exec_batch(db.get(), kBookSchema);
   (void)in_transaction(db.get(), [&] { return start_book_history(db.get(), pair.before, kAt); });
@@ -65,6 +65,12 @@ void BM_RecordSaveHistory(benchmark::State& state) {
     if (!status) state.SkipWithError(status.error().c_str());
     (void)exec_batch(db.get(), "ROLLBACK");
   }
+}
+
+void BM_RecordSaveHistory(benchmark::State& state) {
+  const SavePair pair = save_pair(static_cast<std::size_t>(state.range(0)));
+  const std::string path = scratch_file("save-" + std::to_string(state.range(0)) + ".velloquine");
+  time_record_save(state, pair, path);
   state.SetLabel(std::to_string(pair.before.size() / 1000) + " KB");
 }
 
@@ -85,15 +91,7 @@ SavePair every_note_rewritten() {
 void BM_RecordSaveEveryNoteRewritten(benchmark::State& state) {
   static const SavePair pair = every_note_rewritten();
   const std::string path = scratch_file("rewrite.velloquine");
-  Db db = std::move(*open_book_connection(path));
-  (void)exec_batch(db.get(), kBookSchema);
-  (void)in_transaction(db.get(), [&] { return start_book_history(db.get(), pair.before, kAt); });
-  for (auto _ : state) {
-    (void)exec_batch(db.get(), "BEGIN DEFERRED");
-    const Status status = record_save_history(db.get(), pair.before, pair.after, kLater, {}, {}, 0);
-    if (!status) state.SkipWithError(status.error().c_str());
-    (void)exec_batch(db.get(), "ROLLBACK");
-  }
+  time_record_save(state, pair, path);
   state.SetLabel("370 notes, " + std::to_string(pair.before.size() / 1000) + " KB");
 }
 

@@ -77,26 +77,31 @@ async function startWindowManager() {
 export const compositingByDefault = process.env.VELLOQUINE_E2E_COMPOSITING === 'on'
 const shaderCache = join(buildDir, 'e2e-shader-cache')
 
-// A fresh home for one suite: HOME, the XDG folders and the books folder.
-// Makes a script of the test's own the home's handler for web links; it
-// writes down each link it is given, one a line, in the file returned.
-export function catchLinks(home) {
+// Makes a script of the test's own the home's handler for the given MIME
+// types (`field` is what the handler is given: %u a link, %f a file); it
+// writes down each thing it is given, one a line, in the file returned.
+export function catchOpened(home, what, mimeTypes, field) {
   const opened = join(home, 'opened.txt')
-  const script = join(home, 'catch-link')
+  const script = join(home, `catch-${what}`)
+  const entry = `${what}-catcher.desktop`
   writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`)
   chmodSync(script, 0o755)
   mkdirSync(join(home, 'data', 'applications'), { recursive: true })
   writeFileSync(
-    join(home, 'data', 'applications', 'link-catcher.desktop'),
-    `[Desktop Entry]\nType=Application\nName=Link catcher\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n`,
+    join(home, 'data', 'applications', entry),
+    `[Desktop Entry]\nType=Application\nName=Catcher of ${what}s\nExec=${script} ${field}\nMimeType=${mimeTypes.join(';')};\nNoDisplay=true\n`,
   )
   writeFileSync(
     join(home, 'config', 'mimeapps.list'),
-    '[Default Applications]\nx-scheme-handler/http=link-catcher.desktop\nx-scheme-handler/https=link-catcher.desktop\n',
+    `[Default Applications]\n${mimeTypes.map((type) => `${type}=${entry}\n`).join('')}`,
   )
   return opened
 }
 
+// The test's own handler for web links.
+export const catchLinks = (home) => catchOpened(home, 'link', ['x-scheme-handler/http', 'x-scheme-handler/https'], '%u')
+
+// A fresh home for one suite: HOME, the XDG folders and the books folder.
 export function makeHome({ compositing = compositingByDefault, windowManager = false } = {}) {
   const home = mkdtempSync(join(tmpdir(), 'velloquine-e2e-'))
   for (const folder of ['config', 'data', 'cache', 'Documents']) mkdirSync(join(home, folder), { recursive: true })

@@ -4,12 +4,12 @@
 // and the failures of the two native commands with their own texts.
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
-import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
+import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { after, before, describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
-import { invokeHeadless, keepScreen, makeHome, startProgram, until } from './harness.mjs'
+import { catchOpened, invokeHeadless, keepScreen, makeHome, startProgram, until } from './harness.mjs'
 
 const shown = (app, selector) => until(selector, () => app.run('return !!document.querySelector(args[0])', selector))
 const gone = (app, selector) => until(`${selector} to go`, () => app.run('return !document.querySelector(args[0])', selector))
@@ -80,16 +80,7 @@ describe('Show Your Work in the real window', () => {
   before(async () => {
     suite.home = makeHome()
     home = suite.home.home
-    opened = join(home, 'opened.txt')
-    const script = join(home, 'catch-pdf')
-    writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`)
-    chmodSync(script, 0o755)
-    mkdirSync(join(home, 'data', 'applications'), { recursive: true })
-    writeFileSync(
-      join(home, 'data', 'applications', 'pdf-catcher.desktop'),
-      `[Desktop Entry]\nType=Application\nName=PDF catcher\nExec=${script} %f\nMimeType=application/pdf;\nNoDisplay=true\n`,
-    )
-    writeFileSync(join(home, 'config', 'mimeapps.list'), '[Default Applications]\napplication/pdf=pdf-catcher.desktop\n')
+    opened = catchOpened(home, 'pdf', ['application/pdf'], '%f')
     mkdirSync(join(home, 'Records'))
     suite.app = await startProgram(suite.home)
   })
