@@ -1,8 +1,9 @@
 // The Show Your Work dialog: the summary or the full record, then Make PDF.
 // Part of the main script; the work itself loads on demand.
-import { useEffect, useState } from 'react'
+import { useState } from 'react'
 
 import { uiStrings } from '../strings'
+import { PaperDialog } from '../widgets/PaperDialog'
 import './showWork.css'
 
 export type ShowWorkDialogProps = {
@@ -14,59 +15,39 @@ export function ShowWorkDialog({ onMake, onClose }: ShowWorkDialogProps) {
   const texts = uiStrings.ui.workRecord.dialog
   const [full, setFull] = useState(false)
 
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') onClose()
-    }
-    window.addEventListener('keydown', onKey)
-    return () => window.removeEventListener('keydown', onKey)
-  }, [onClose])
-
   const choices = [
     { value: false, name: texts.summary, note: texts.summaryNote },
     { value: true, name: texts.full, note: texts.fullNote },
   ]
 
   return (
-    <div className="feedback-scrim" onClick={onClose}>
-      <div
-        className="feedback show-work paper"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="show-work-title"
-        onClick={(event) => event.stopPropagation()}
-      >
-        <h2 id="show-work-title" className="eyebrow">
-          {texts.title.toUpperCase()}
-        </h2>
-        <p className="feedback-body">{texts.body}</p>
-        <fieldset className="show-work-choices">
-          <legend>{texts.title}</legend>
-          {choices.map((choice) => (
-            <label key={choice.name} className={`show-work-choice${full === choice.value ? ' is-on' : ''}`}>
-              <input
-                type="radio"
-                name="show-work"
-                checked={full === choice.value}
-                autoFocus={!choice.value}
-                onChange={() => setFull(choice.value)}
-              />
-              <span>
-                <strong>{choice.name}</strong>
-                <span className="show-work-note">{choice.note}</span>
-              </span>
-            </label>
-          ))}
-        </fieldset>
-        <div className="feedback-actions">
-          <button type="button" className="button-quiet" onClick={onClose}>
-            {texts.cancel}
-          </button>
-          <button type="button" className="button-primary feedback-open" onClick={() => onMake(full)}>
-            {texts.make}
-          </button>
-        </div>
+    <PaperDialog id="show-work" className="show-work" title={texts.title} body={texts.body} onClose={onClose}>
+      <fieldset className="show-work-choices">
+        <legend>{texts.title}</legend>
+        {choices.map((choice) => (
+          <label key={choice.name} className={`show-work-choice${full === choice.value ? ' is-on' : ''}`}>
+            <input
+              type="radio"
+              name="show-work"
+              checked={full === choice.value}
+              autoFocus={!choice.value}
+              onChange={() => setFull(choice.value)}
+            />
+            <span>
+              <strong>{choice.name}</strong>
+              <span className="show-work-note">{choice.note}</span>
+            </span>
+          </label>
+        ))}
+      </fieldset>
+      <div className="feedback-actions">
+        <button type="button" className="button-quiet" onClick={onClose}>
+          {texts.cancel}
+        </button>
+        <button type="button" className="button-primary feedback-open" onClick={() => onMake(full)}>
+          {texts.make}
+        </button>
       </div>
-    </div>
+    </PaperDialog>
   )
 }

@@ -2,6 +2,7 @@ import { useEffect, useRef, useState } from 'react'
 
 import { inNativeShell, invoke } from '../shell'
 import { uiStrings } from '../strings'
+import { PaperDialog } from './PaperDialog'
 
 export const copiedDuration = 2000
 
@@ -10,13 +11,6 @@ export function FeedbackDialog({ onClose }: { onClose: () => void }) {
   const [copied, setCopied] = useState(0)
   const timers = useRef<ReturnType<typeof setTimeout>[]>([])
 
-  useEffect(() => {
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') onClose()
-    }
-    window.addEventListener('keydown', onKey)
-    return () => window.removeEventListener('keydown', onKey)
-  }, [onClose])
   useEffect(() => () => timers.current.forEach(clearTimeout), [])
 
   // Written inside the click itself: the web view allows clipboard writes
@@ -47,31 +41,19 @@ export function FeedbackDialog({ onClose }: { onClose: () => void }) {
   }
 
   return (
-    <div className="feedback-scrim" onClick={onClose}>
-      <div
-        className="feedback paper"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="feedback-title"
-        onClick={(event) => event.stopPropagation()}
-      >
-        <h2 id="feedback-title" className="eyebrow">
-          {texts.title.toUpperCase()}
-        </h2>
-        <p className="feedback-body">{texts.body}</p>
-        <p className="feedback-address">{texts.address}</p>
-        <div className="feedback-actions">
-          <button type="button" className="button-quiet" onClick={copy}>
-            {copied > 0 ? texts.copied : texts.copy}
-          </button>
-          <button type="button" className="button-primary" onClick={() => void openMail()}>
-            {texts.openMail}
-          </button>
-        </div>
-        <button type="button" className="feedback-close" aria-label={texts.close} onClick={onClose}>
-          ×
+    <PaperDialog id="feedback" title={texts.title} body={texts.body} onClose={onClose}>
+      <p className="feedback-address">{texts.address}</p>
+      <div className="feedback-actions">
+        <button type="button" className="button-quiet" onClick={copy}>
+          {copied > 0 ? texts.copied : texts.copy}
+        </button>
+        <button type="button" className="button-primary" onClick={() => void openMail()}>
+          {texts.openMail}
         </button>
       </div>
-    </div>
+      <button type="button" className="feedback-close" aria-label={texts.close} onClick={onClose}>
+        ×
+      </button>
+    </PaperDialog>
   )
 }
