@@ -1,0 +1,12 @@
+// What the page benchmarks print: medians, milliseconds, a result against
+// its goal, and the machine's load while they ran.
+import { loadavg } from 'node:os'
+
+export const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b)
+  const middle = sorted.length >> 1
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2
+}
+export const ms = (value) => `${value.toFixed(1)} ms`
+export const against = (value, goal) => `${(value / goal).toFixed(2)}x the goal`
+export const load = () => loadavg().map((value) => value.toFixed(2)).join(' ')
