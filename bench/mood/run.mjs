@@ -12,6 +12,7 @@ import { randomUUID } from 'node:crypto'
 import { join } from 'node:path'
 
 import { makeHome, startProgram } from '../../e2e/harness.mjs'
+import { median, ms } from '../report.mjs'
 import { rgbPng } from '../../e2e/png.mjs'
 
 const runs = Number(process.argv[2] ?? 3)
@@ -34,12 +35,6 @@ function photo(index, width = 4000, height = 3000) {
   return rgbPng(width, height, rows)
 }
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b)
-  const middle = sorted.length >> 1
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2
-}
-const ms = (value) => `${value.toFixed(1)} ms`
 
 const home = makeHome({ compositing: true })
 const app = await startProgram(home)

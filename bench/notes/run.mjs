@@ -16,10 +16,10 @@
 // (cmake --build on that folder), and the page it built in its ui-dist/.
 import { createHash } from 'node:crypto'
 import { readFileSync, statSync } from 'node:fs'
-import { loadavg } from 'node:os'
 import { join } from 'node:path'
 
 import { buildDir, invokeHeadless, makeHome, startProgram } from '../../e2e/harness.mjs'
+import { against, load, median, ms } from '../report.mjs'
 import { rgbPng } from '../../e2e/png.mjs'
 
 const runs = Number(process.argv[2] ?? 7)
@@ -106,14 +106,6 @@ function mainScript() {
   return { name: src, bytes: statSync(join(dist, src)).size }
 }
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b)
-  const middle = sorted.length >> 1
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2
-}
-const ms = (value) => `${value.toFixed(1)} ms`
-const against = (value, goal) => `${(value / goal).toFixed(2)}x the goal`
-const load = () => loadavg().map((value) => value.toFixed(2)).join(' ')
 
 const loadBefore = load()
 const script = mainScript()

@@ -10,6 +10,7 @@ import { randomBytes, randomUUID } from 'node:crypto'
 import { join } from 'node:path'
 
 import { invokeHeadless, makeHome, startProgram } from '../../e2e/harness.mjs'
+import { median, ms } from '../report.mjs'
 import { rgbPng } from '../../e2e/png.mjs'
 
 const runs = Number(process.argv[2] ?? 7)
@@ -50,12 +51,6 @@ function largeBook() {
   return { state, images }
 }
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b)
-  const middle = sorted.length >> 1
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2
-}
-const ms = (value) => `${value.toFixed(1)} ms`
 
 const home = makeHome({ compositing: true })
 const path = join(home.home, 'Documents', 'The Keeper.velloquine')

@@ -16,24 +16,17 @@
 // (cmake -DVELLOQUINE_BENCH=ON, then cmake --build on that folder).
 import { execFileSync } from 'node:child_process'
 import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs'
-import { loadavg, tmpdir } from 'node:os'
+import { tmpdir } from 'node:os'
 import { join, resolve } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { pathToFileURL } from 'node:url'
 
 import { buildDir, invokeHeadless, makeHome, startProgram } from '../../e2e/harness.mjs'
+import { against, load, median, ms } from '../report.mjs'
 
 const runs = Number(process.argv[2] ?? 5)
 const ui = resolve(import.meta.dirname, '../../ui')
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b)
-  const middle = sorted.length >> 1
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2
-}
-const ms = (value) => `${value.toFixed(1)} ms`
-const against = (value, goal) => `${(value / goal).toFixed(2)}x the goal`
-const load = () => loadavg().map((value) => value.toFixed(2)).join(' ')
 
 // summarize, workRecordPdf and toBase64 in one ES module, for node and the page.
 async function bundleRecordModules(folder) {
