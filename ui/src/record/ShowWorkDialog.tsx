@@ -23,7 +23,8 @@ export function ShowWorkDialog({ onMake, onClose }: ShowWorkDialogProps) {
   return (
     <PaperDialog id="show-work" className="show-work" title={texts.title} body={texts.body} onClose={onClose}>
       <fieldset className="show-work-choices">
-        <legend>{texts.title}</legend>
+        {/* The legend names the choices for screen readers only. */}
+        <legend className="sr-only">{texts.title}</legend>
         {choices.map((choice) => (
           <label key={choice.name} className={`show-work-choice${full === choice.value ? ' is-on' : ''}`}>
             <input
