@@ -8,6 +8,7 @@
 
 #include "app_info.h"
 #include "base64.h"
+#include "book_fingerprint.h"
 #include "book_file.h"
 #include "command_bodies.h"
 #include "folders.h"
@@ -22,6 +23,10 @@ namespace velloquine {
 namespace {
 
 constexpr std::string_view kExtension = "velloquine";
+
+constexpr const char* kChangedElsewhereText =
+    "this book was changed in another window since this window opened it; saving here would erase those changes. "
+    "Copy what you've written here since, then open the book again.";
 
 Outcome<std::string> read_book_state(sqlite3* db) {
   auto query = Statement::prepare(db, "SELECT state FROM book WHERE id = 1");
@@ -82,13 +87,20 @@ std::optional<std::size_t> extension_dot(std::string_view name) {
 
 void remove_quietly(const std::string& path) { (void)::unlink(path.c_str()); }
 
+std::optional<BookFingerprint> fingerprint_if_readable(sqlite3* db) {
+  auto read = read_book_fingerprint(db);
+  if (!read) return std::nullopt;
+  return std::move(*read);
+}
+
 }  // namespace
 
-Outcome<OpenedBookFile> open_book_file(const std::string& path) {
+Outcome<OpenedBookFile> open_book_file(const std::string& path, std::optional<BookFingerprint>* fingerprint) {
   auto db = open_existing_book(path);
   if (!db) return db.failure();
   if (auto version = check_format_version(db->get()); !version) return version.failure();
 
+  if (fingerprint != nullptr) *fingerprint = fingerprint_if_readable(db->get());
   OpenedBookFile book;
   auto state = read_book_state(db->get());
   if (!state) return state.failure();
@@ -132,7 +144,7 @@ std::string temporary_book_path(const std::string& final_path) {
 }
 
 Outcome<std::string> create_book_file(const std::string& path, const std::string& state, const std::string& at,
-                                      bool replace) {
+                                      bool replace, std::optional<BookFingerprint>* fingerprint) {
   const std::string final_path = final_book_path(path);
   // Before anything is looked at or removed: the system would see the path
   // cut at the NUL, and the "temporary" file could be another book.
@@ -167,7 +179,9 @@ Outcome<std::string> create_book_file(const std::string& path, const std::string
       if (!change) return change.failure();
       change->bind(1, at);
       if (auto s = change->run(); !s) return s;
-      return start_book_history(db->get(), state, at);
+      if (auto s = start_book_history(db->get(), state, at); !s) return s;
+      if (fingerprint != nullptr) *fingerprint = fingerprint_if_readable(db->get());
+      return done();
     });
     if (!built) {
       db->reset();
@@ -182,9 +196,13 @@ Outcome<std::string> create_book_file(const std::string& path, const std::string
 }
 
 CommandResult book_open_command(AppHandle& app, const std::string& path, const std::string& at) {
-  auto book = open_book_file(path);
+  std::optional<BookFingerprint> fingerprint;
+  auto book = open_book_file(path, &fingerprint);
   if (!book) return book.failure();
   if (auto remembered = remember_recent_book(app.platform, path, at); !remembered) return remembered.failure();
+  // Only once the page is sure to take the book: a failed open leaves the
+  // page with what it had, which must still be checked as before.
+  remember_book(app.known_books, path, fingerprint);
 
   std::size_t size = book->state.size() + 32;
   for (const auto& [id, url] : book->images) size += id.size() + url.size() + 8;
@@ -207,18 +225,30 @@ CommandResult book_open_command(AppHandle& app, const std::string& path, const s
 
 CommandResult book_create_command(AppHandle& app, const std::string& path, const std::string& state,
                                   const std::string& at, bool replace) {
-  auto created = create_book_file(path, state, at, replace);
+  std::optional<BookFingerprint> fingerprint;
+  auto created = create_book_file(path, state, at, replace, &fingerprint);
   if (!created) return created.failure();
   if (auto remembered = remember_recent_book(app.platform, *created, at); !remembered) return remembered.failure();
+  remember_book(app.known_books, *created, fingerprint);
   return json_string_text(*created);
 }
 
-CommandResult book_save_command(AppHandle&, const std::string& path, const SaveRequest& request) {
+CommandResult book_save_command(AppHandle& app, const std::string& path, const SaveRequest& request) {
   auto db = open_existing_book(path);
   if (!db) return db.failure();
   sqlite3* handle = db->get();
 
+  // A book this process opened or made is saved only over what it last read
+  // or wrote there: another window's save in between would be erased.
+  const auto known = app.known_books.find(path);
+  std::optional<BookFingerprint> written;
   const Status saved = in_write_transaction(handle, [&]() -> Status {
+    if (known != app.known_books.end()) {
+      auto stored = read_book_fingerprint(handle);
+      if (!stored) return stored.failure();
+      if (*stored != known->second) return fail(kChangedElsewhereText);
+    }
+
     auto old_state = read_book_state_padded(handle);
     if (!old_state) return old_state.failure();
 
@@ -277,9 +307,13 @@ CommandResult book_save_command(AppHandle&, const std::string& path, const SaveR
                                     "('format_version', ?2)");
     if (!stamp) return stamp.failure();
     stamp->bind(1, std::string_view(kAppVersion)).bind(2, std::string_view(kFormatVersion));
-    return stamp->run();
+    if (auto s = stamp->run(); !s) return s;
+
+    if (known != app.known_books.end()) written = fingerprint_if_readable(handle);
+    return done();
   });
   if (!saved) return saved.failure();
+  if (known != app.known_books.end()) remember_book(app.known_books, path, written);
   return std::string("null");
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Opening, creating and saving book files.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "book_fingerprint.h"
 #include "outcome.h"
 
 namespace velloquine {
@@ -16,8 +18,11 @@ struct OpenedBookFile {
 };
 
 // Reads a book's document and pictures; refuses what is not a book of a
-// format this program can open. Writes nothing.
-Outcome<OpenedBookFile> open_book_file(const std::string& path);
+// format this program can open. Writes nothing. With `fingerprint` given,
+// the book's fingerprint is read into it too (none when it cannot be read),
+// before the document, so that it is never newer than what was read.
+Outcome<OpenedBookFile> open_book_file(const std::string& path,
+                                       std::optional<BookFingerprint>* fingerprint = nullptr);
 
 // Where a new book goes: ".velloquine" added to a file name without it.
 std::string final_book_path(const std::string& path);
@@ -26,8 +31,9 @@ std::string final_book_path(const std::string& path);
 std::string temporary_book_path(const std::string& final_path);
 
 // Builds a new book beside its target and moves it into place; answers the
-// final path.
+// final path. With `fingerprint` given, the new book's is read into it
+// (none when it cannot be read).
 Outcome<std::string> create_book_file(const std::string& path, const std::string& state, const std::string& at,
-                                      bool replace);
+                                      bool replace, std::optional<BookFingerprint>* fingerprint = nullptr);
 
 }  // namespace velloquine

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "book_fingerprint.h"
 #include "outcome.h"
 
 namespace velloquine {
@@ -28,6 +29,9 @@ class Platform {
 // The running application as the commands see it.
 struct AppHandle {
   Platform& platform;
+  // Each book as this process last read or wrote it: a save refuses to
+  // overwrite what another process stored since.
+  KnownBooks known_books{};
 };
 
 }  // namespace velloquine
