@@ -5,21 +5,6 @@
 #include "permissions_json.h"
 
 namespace velloquine {
-namespace {
-
-bool glob_match(std::string_view pattern, std::string_view text) {
-  const std::size_t star = pattern.find('*');
-  if (star == std::string_view::npos) return pattern == text;
-  const std::string_view head = pattern.substr(0, star);
-  const std::string_view rest = pattern.substr(star + 1);
-  if (text.substr(0, head.size()) != head) return false;
-  for (std::size_t at = head.size(); at <= text.size(); ++at)
-    if (glob_match(rest, text.substr(at))) return true;
-  return false;
-}
-
-}  // namespace
-
 Outcome<PermissionSet> parse_permission_set(std::string_view json_text) {
   const nlohmann::json parsed = nlohmann::json::parse(json_text, nullptr, false);
   if (!parsed.is_object() || !parsed.contains("allow") || !parsed["allow"].is_object()) {
@@ -48,12 +33,6 @@ const PermissionSet& compiled_permissions() {
 bool shell_call_allowed(const PermissionSet& permissions, std::string_view service, std::string_view call) {
   const auto found = permissions.allowed.find(std::string(service));
   return found != permissions.allowed.end() && found->second.count(std::string(call)) > 0;
-}
-
-bool opener_url_allowed(const PermissionSet& permissions, std::string_view url) {
-  for (const auto& pattern : permissions.opener_url_patterns)
-    if (glob_match(pattern, url)) return true;
-  return false;
 }
 
 std::string not_allowed_text(std::string_view service, std::string_view call) {

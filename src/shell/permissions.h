@@ -26,10 +26,6 @@ const PermissionSet& compiled_permissions();
 
 bool shell_call_allowed(const PermissionSet& permissions, std::string_view service, std::string_view call);
 
-// Whether the opener may open `url`: it must match one of the patterns,
-// where "*" stands for any text.
-bool opener_url_allowed(const PermissionSet& permissions, std::string_view url);
-
 std::string not_allowed_text(std::string_view service, std::string_view call);
 
 }  // namespace velloquine

@@ -16,6 +16,7 @@
 #include "app_info.h"
 #include "gtk_platform.h"
 #include "json_text.h"
+#include "opener_urls.h"
 #include "shell.h"
 
 namespace velloquine {
@@ -595,7 +596,9 @@ const std::map<std::string, Handler>& services() {
       {"opener|open_url",
        [](Shell& s, const json& a, ShellReply& r) {
          const std::string url = text_arg(a, "url");
-         if (!opener_url_allowed(*s.permissions, url)) return refuse(r, "Not allowed to open url " + url);
+         if (!opener_url_allowed(s.permissions->opener_url_patterns, url)) {
+           return refuse(r, "Not allowed to open url " + url);
+         }
          if (auto opened = open_uri_with_default_handler(url); !opened) return refuse(r, opened.error());
          ok(r);
        }},
