@@ -143,8 +143,30 @@ export function countWords(text: string): number {
   return trimmed === '' ? 0 : trimmed.split(/\s+/u).length
 }
 
-export function showsOnBoard(card: { name: string; image: string | null }): boolean {
-  return card.name.trim() !== '' || card.image !== null
+type Stored = Record<string, unknown>
+
+function isRecord(value: unknown): value is Stored {
+  return typeof value === 'object' && value !== null && !Array.isArray(value)
+}
+
+function own(record: Stored, key: string): unknown {
+  return Object.hasOwn(record, key) ? record[key] : undefined
+}
+
+// The picture an item of a card or picture list shows. A stored list may
+// hold anything; only a record whose `image` is a text names a picture.
+export function pictureOf(item: unknown): string | null {
+  if (!isRecord(item)) return null
+  const image = own(item, 'image')
+  return typeof image === 'string' ? image : null
+}
+
+// A card shows on the Board when it has a name or a picture; an item that
+// is no card shows nothing.
+export function showsOnBoard(card: unknown): boolean {
+  if (!isRecord(card)) return false
+  const name = own(card, 'name')
+  return (typeof name === 'string' && name.trim() !== '') || pictureOf(card) !== null
 }
 
 export function boardPicks<T>(list: readonly T[], test: (item: T) => boolean = () => true, n = 4): BoardPick<T>[] {
@@ -189,12 +211,6 @@ export function newBook(wip = 1): BookDocument {
     notes: [],
     images: {},
   }
-}
-
-type Stored = Record<string, unknown>
-
-function isRecord(value: unknown): value is Stored {
-  return typeof value === 'object' && value !== null && !Array.isArray(value)
 }
 
 function withoutLegacyPin(list: unknown): unknown[] {

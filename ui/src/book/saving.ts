@@ -1,6 +1,6 @@
 // What a save sends: the state without pictures, the pictures in use and
 // the top-level keys that changed.
-import type { BookDocument } from './model'
+import { type BookDocument, pictureOf } from './model'
 
 export type SavedState = Omit<BookDocument, 'images'>
 
@@ -9,10 +9,14 @@ export function withoutImages(book: BookDocument): SavedState {
   return state
 }
 
+const items = (list: unknown): readonly unknown[] => (Array.isArray(list) ? list : [])
+
 export function referencedImageIds(book: BookDocument): Set<string> {
   const ids = new Set<string>()
-  for (const card of [...book.cast, ...book.world]) if (card.image !== null && card.image !== undefined) ids.add(card.image)
-  for (const picture of book.mood) if (picture.image !== null && picture.image !== undefined) ids.add(picture.image)
+  for (const item of [...items(book.cast), ...items(book.world), ...items(book.mood)]) {
+    const image = pictureOf(item)
+    if (image !== null) ids.add(image)
+  }
   return ids
 }
 
