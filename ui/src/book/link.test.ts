@@ -348,4 +348,46 @@ describe('saving books with odd stored values', () => {
     expect(fake.saves).toHaveLength(1)
     expect(fake.saves[0].request.changes).toEqual(['workingTitle', 'author'])
   })
+
+  it('opens books whose picture ids are named like members of every object without saving, then sends each picture once', async () => {
+    const images = JSON.parse(`{"constructor":"${picture}","__proto__":"${picture}"}`)
+    const state = JSON.stringify({
+      cast: [{ id: 'c1', name: 'Ann', image: 'constructor' }],
+      world: [{ id: 'w1', name: 'Quay', image: 'toString' }],
+      mood: [{ id: 'm1', image: '__proto__' }, { id: 'm2', image: 'hasOwnProperty' }],
+    })
+    await open(state, images)
+    expect(fake.saves).toEqual([])
+    change({ ...book, workingTitle: 'Salt' })
+    await link.flush()
+    expect(fake.saves.at(-1)!.request).toMatchObject({ changes: ['workingTitle'], add_images: {}, remove_images: [] })
+    for (const id of ['toString', 'valueOf']) {
+      const mood = [...book.mood, { id: `m-${id}`, image: id }]
+      change({ ...book, mood: mood as BookDocument['mood'], images: { ...book.images, [id]: `${picture}${id}` } })
+      await link.flush()
+    }
+    change({ ...book, author: 'Ann Lee' })
+    await link.flush()
+    expect(fake.saves.map((save) => [save.request.changes, save.request.add_images])).toEqual([
+      [['workingTitle'], {}],
+      [['mood'], { toString: `${picture}toString` }],
+      [['mood'], { valueOf: `${picture}valueOf` }],
+      [['author'], {}],
+    ])
+  })
+
+  it('keeps a stored top-level key named __proto__ as a key of the book and saves it again', async () => {
+    await open('{"workingTitle":"Salt","__proto__":{"kept":true},"constructor":"c"}')
+    expect(Object.hasOwn(book, '__proto__')).toBe(true)
+    expect(Object.getPrototypeOf(book)).toBe(Object.prototype)
+    expect(fake.saves).toEqual([])
+    change({ ...book, workingTitle: 'Salt and Tar' })
+    await link.flush()
+    expect(fake.saves).toHaveLength(1)
+    expect(fake.saves[0].request.changes).toEqual(['workingTitle'])
+    const saved = JSON.parse(fake.saves[0].request.state)
+    expect(Object.hasOwn(saved, '__proto__')).toBe(true)
+    expect(saved.__proto__).toEqual({ kept: true })
+    expect(saved.constructor).toBe('c')
+  })
 })

@@ -86,8 +86,10 @@ export function createBookFileLink(host: LinkHost, commands = bookCommands) {
       const book = host.current()
       state = withoutImages(book)
       const used = referencedImageIds(book)
-      add = {}
-      for (const id of used) if (!savedIds.has(id) && book.images[id] !== undefined) add[id] = book.images[id]
+      const images = book.images
+      add = Object.fromEntries(
+        [...used].filter((id) => !savedIds.has(id) && Object.hasOwn(images, id)).map((id) => [id, images[id]]),
+      )
       remove = [...savedIds].filter((id) => !used.has(id))
       const changes = changedKeys(baseline, state)
       // Pictures to drop never make a save of their own. With the state as it

@@ -216,7 +216,7 @@ export function newBook(wip = 1): BookDocument {
 function withoutLegacyPin(list: unknown): unknown[] {
   if (!Array.isArray(list)) return []
   return list.map((item) => {
-    if (!isRecord(item) || !('pinnedToCompanion' in item)) return item
+    if (!isRecord(item) || !Object.hasOwn(item, 'pinnedToCompanion')) return item
     const { pinnedToCompanion: _dropped, ...rest } = item
     return rest
   })
@@ -225,20 +225,29 @@ function withoutLegacyPin(list: unknown): unknown[] {
 // A stored state, as read from a book file, made into the document the page
 // works on. Unknown keys are kept (and saved again); legacy keys are dropped.
 export function normalizeBook(stored: Stored, images: BookImages): BookDocument {
-  const wip = stored.wipNumber === undefined || stored.wipNumber === null ? 1 : (stored.wipNumber as number)
+  const storedWip = own(stored, 'wipNumber')
+  const wip = storedWip === undefined || storedWip === null ? 1 : (storedWip as number)
   const book: Stored = { ...newBook(wip) }
+  // Stored keys are defined rather than assigned, so that any key, even one
+  // named like a member of every object ("__proto__"), stays a key of the
+  // book and is saved again.
+  const keep = (key: string, value: unknown) =>
+    Object.defineProperty(book, key, { value, writable: true, enumerable: true, configurable: true })
   for (const [key, value] of Object.entries(stored)) {
     if (key === 'senses') continue
-    book[key] = value
+    keep(key, value)
   }
-  for (const key of ['cast', 'world', 'mood']) book[key] = withoutLegacyPin(stored[key])
-  book.story = isRecord(stored.story) ? { ...emptyStory, ...stored.story } : emptyStory
-  const playlist = isRecord(stored.playlist) ? stored.playlist : {}
+  for (const key of ['cast', 'world', 'mood']) book[key] = withoutLegacyPin(own(stored, key))
+  const story = own(stored, 'story')
+  book.story = isRecord(story) ? { ...emptyStory, ...story } : emptyStory
+  const storedPlaylist = own(stored, 'playlist')
+  const playlist = isRecord(storedPlaylist) ? storedPlaylist : {}
   book.playlist = {
-    url: 'url' in playlist ? playlist.url : '',
-    label: 'label' in playlist ? playlist.label : '',
+    url: Object.hasOwn(playlist, 'url') ? playlist.url : '',
+    label: Object.hasOwn(playlist, 'label') ? playlist.label : '',
   }
-  book.notes = Array.isArray(stored.notes) ? stored.notes : []
+  const notes = own(stored, 'notes')
+  book.notes = Array.isArray(notes) ? notes : []
   book.images = images
   return book as BookDocument
 }

@@ -23,6 +23,6 @@ export function referencedImageIds(book: BookDocument): Set<string> {
 export function changedKeys(baseline: Record<string, unknown> | null, state: Record<string, unknown>): string[] {
   if (baseline === null) return ['everything']
   return Object.keys(state).filter(
-    (key) => !(key in baseline) || JSON.stringify(state[key]) !== JSON.stringify(baseline[key]),
+    (key) => !Object.hasOwn(baseline, key) || JSON.stringify(state[key]) !== JSON.stringify(baseline[key]),
   )
 }
