@@ -390,4 +390,27 @@ describe('saving books with odd stored values', () => {
     expect(saved.__proto__).toEqual({ kept: true })
     expect(saved.constructor).toBe('c')
   })
+
+  it('clears the notice of a failed save once a later save succeeds, and no other notice', async () => {
+    await open('{"workingTitle":"Salt"}')
+    fake.failNext('/books/Odd.velloquine doesn\'t exist')
+    change({ ...book, workingTitle: 'Salt and Tar' })
+    await link.flush()
+    expect(notices.at(-1)).toEqual({ text: "Couldn't save: /books/Odd.velloquine doesn't exist", kind: 'error' })
+    change({ ...book, author: 'Ann' })
+    await link.flush()
+    expect(fake.saves.at(-1)!.request.changes).toEqual(['workingTitle', 'author'])
+    expect(notices.at(-1)).toBeNull()
+    await link.saveNow()
+    expect(notices.at(-1)).toEqual({ text: 'Saved', kind: 'info' })
+
+    // A failed save whose notice something else replaced leaves that one.
+    fake.failNext('disk full')
+    change({ ...book, author: 'Ann L' })
+    await link.flush()
+    link.say("Couldn't open that book: not a book", 'error')
+    change({ ...book, author: 'Ann Lee' })
+    await link.flush()
+    expect(notices.at(-1)).toEqual({ text: "Couldn't open that book: not a book", kind: 'error' })
+  })
 })

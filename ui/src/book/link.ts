@@ -44,6 +44,8 @@ export function createBookFileLink(host: LinkHost, commands = bookCommands) {
   let queue: Promise<void> = Promise.resolve()
   let notice: NoticeState | null = null
   let noticeTimer: ReturnType<typeof setTimeout> | null = null
+  // The notice that the last failed save put up, while no save has succeeded since.
+  let failureNotice: NoticeState | null = null
 
   function say(text: string, kind: NoticeState['kind']): void {
     if (noticeTimer !== null) clearTimeout(noticeTimer)
@@ -102,12 +104,17 @@ export function createBookFileLink(host: LinkHost, commands = bookCommands) {
       await commands.save(target, state, add, remove, changes, pasted)
     } catch (error) {
       say(fillTemplate(saveFailedText, { error: errorText(error) }), 'error')
+      failureNotice = notice
       return
     }
     pasteCounter.saved(pasted)
     baseline = state
     for (const id of Object.keys(add)) savedIds.add(id)
     for (const id of remove) savedIds.delete(id)
+    // The file holds the book again: the notice of an earlier failure goes,
+    // unless another notice has taken its place.
+    if (failureNotice !== null && notice === failureNotice) dismissNotice()
+    failureNotice = null
   }
 
   function flush(): Promise<void> {
