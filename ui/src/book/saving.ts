@@ -9,11 +9,9 @@ export function withoutImages(book: BookDocument): SavedState {
   return state
 }
 
-const items = (list: unknown): readonly unknown[] => (Array.isArray(list) ? list : [])
-
 export function referencedImageIds(book: BookDocument): Set<string> {
   const ids = new Set<string>()
-  for (const item of [...items(book.cast), ...items(book.world), ...items(book.mood)]) {
+  for (const item of [...book.cast, ...book.world, ...book.mood]) {
     const image = pictureOf(item)
     if (image !== null) ids.add(image)
   }
