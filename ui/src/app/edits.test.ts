@@ -71,6 +71,10 @@ describe('pictures', () => {
     ])
     expect(after.images).toEqual({ i1: 'data:1', i2: 'data:2' })
     expect(edits.addPictures(before, [])).toBe(before)
+    // Whatever the ids are called, each is a key of the images map.
+    const named = edits.addPictures(before, ['data:3'], () => '__proto__')
+    expect(Object.entries(named.images)).toEqual([['__proto__', 'data:3']])
+    expect(named.mood.at(-1)!.image).toBe('__proto__')
   })
 
   it('deletes a mood picture, renumbering the rest and keeping its image data', () => {

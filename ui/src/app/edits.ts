@@ -58,12 +58,9 @@ export function addPictures(
   makeId: () => string = newId,
 ): BookDocument {
   if (dataUrls.length === 0) return book
-  const images = { ...book.images }
-  const added: MoodPicture[] = dataUrls.map((dataUrl, index) => {
-    const id = makeId()
-    images[id] = dataUrl
-    return { ...newMoodPicture(id), position: book.mood.length + index }
-  })
+  const ids = dataUrls.map(() => makeId())
+  const added: MoodPicture[] = ids.map((id, index) => ({ ...newMoodPicture(id), position: book.mood.length + index }))
+  const images = { ...book.images, ...Object.fromEntries(ids.map((id, index) => [id, dataUrls[index]])) }
   return { ...book, images, mood: [...book.mood, ...added] }
 }
 

@@ -232,3 +232,185 @@ describe('book file link', () => {
     expect(link.path()).toBeNull()
   })
 })
+
+// The real book commands over a stand-in for the shell's bridge, which
+// encodes each call as the program's bridge does.
+function fakeBridge(stored: { state: string; images: Record<string, string> }) {
+  const saves: { path: string; request: { state: string; add_images: Record<string, string>; remove_images: string[]; changes: string[]; pasted: number } }[] = []
+  let failures: string[] = []
+  const bridge = {
+    invoke: async (cmd: string, args: Record<string, unknown>) => {
+      const sent = JSON.parse(JSON.stringify({ cmd, args }))
+      if (cmd === 'book_open') return stored
+      if (cmd === 'book_save') {
+        saves.push(sent.args)
+        const failure = failures.shift()
+        if (failure !== undefined) throw failure
+        return null
+      }
+      throw `Command ${cmd} not found`
+    },
+    listen: async () => () => {},
+  }
+  return { bridge, saves, failNext: (...texts: string[]) => (failures = texts) }
+}
+
+const nested = (depth: number) => '{"a":'.repeat(depth) + '{}' + '}'.repeat(depth)
+
+describe('saving books with odd stored values', () => {
+  let book: BookDocument
+  let link: BookFileLink
+  let notices: (NoticeState | null)[]
+  let fake: ReturnType<typeof fakeBridge>
+
+  const change = (next: BookDocument) => {
+    book = next
+    link.documentChanged()
+  }
+  async function open(state: string, images: Record<string, string> = {}) {
+    fake = fakeBridge({ state, images })
+    ;(window as unknown as { __VELLOQUINE__: object }).__VELLOQUINE__ = fake.bridge
+    notices = []
+    book = newBook(1)
+    link = createBookFileLink({
+      current: () => book,
+      adopt: (next) => (book = next),
+      onPathChange: () => {},
+      onNoticeChange: (notice) => notices.push(notice),
+    })
+    expect(await link.openPath('/books/Odd.velloquine')).not.toBeNull()
+    await vi.advanceTimersByTimeAsync(2000)
+    await link.flush()
+  }
+
+  beforeEach(() => {
+    vi.useFakeTimers()
+    pasteCounter.reset()
+  })
+  afterEach(() => {
+    vi.useRealTimers()
+    delete (window as unknown as { __VELLOQUINE__?: object }).__VELLOQUINE__
+  })
+
+  const picture = 'data:image/webp;base64,AAAA'
+  it.each([
+    ['a null among the cards', { cast: [null, { id: 'c1', name: 'Ann', image: 'p1' }] }],
+    ['a text among the places', { world: ['the harbour', { id: 'w1', name: 'Quay', image: 'p1' }] }],
+    ['a number among the mood pictures', { mood: [7, { id: 'm1', image: 'p1' }] }],
+    ['an array among the mood pictures', { mood: [[1, 2], { id: 'm1', image: 'p1' }] }],
+    ['a mood picture without image', { mood: [{ id: 'm0' }, { id: 'm1', image: 'p1' }] }],
+    ['a card whose image is a number', { cast: [{ id: 'c0', name: 'Bo', image: 12 }, { id: 'c1', name: 'Ann', image: 'p1' }] }],
+    ['a place whose image is a record', { world: [{ id: 'w0', image: { id: 'p1' } }, { id: 'w1', name: 'Quay', image: 'p1' }] }],
+  ])('keeps %s as stored and saves the edits around it', async (_case, odd) => {
+    await open(JSON.stringify({ workingTitle: 'Salt', ...odd }), { p1: picture, p9: picture })
+    expect(fake.saves).toEqual([])
+    change({ ...book, workingTitle: 'Salt and Tar' })
+    await vi.advanceTimersByTimeAsync(800)
+    expect(fake.saves).toHaveLength(1)
+    const { request } = fake.saves[0]
+    expect(request).toMatchObject({ changes: ['workingTitle'], add_images: {}, remove_images: ['p9'] })
+    expect(JSON.parse(request.state)).toMatchObject({ workingTitle: 'Salt and Tar', ...odd })
+    expect(notices).toEqual([])
+    // A picture given to a card later is sent once.
+    const cast = [...book.cast, { id: 'c2', name: 'Cy', image: 'p2' }]
+    change({ ...book, cast: cast as BookDocument['cast'], images: { ...book.images, p2: picture } })
+    await link.flush()
+    change({ ...book, author: 'Ann Lee' })
+    await link.flush()
+    expect(fake.saves.map((save) => [save.request.changes, Object.keys(save.request.add_images)])).toEqual([
+      [['workingTitle'], []],
+      [['cast'], ['p2']],
+      [['author'], []],
+    ])
+  })
+
+  it('shows a state that cannot be encoded as a failed save and keeps the edits for the next one', async () => {
+    const depth = 100_000
+    await open(`{"workingTitle":"Salt","deep":${nested(depth)}}`)
+    let encodingError = ''
+    try {
+      JSON.stringify(book.deep)
+    } catch (error) {
+      encodingError = (error as Error).message
+    }
+    expect(encodingError).not.toBe('')
+    change({ ...book, workingTitle: 'Salt and Tar' })
+    await vi.advanceTimersByTimeAsync(800)
+    expect(fake.saves).toEqual([])
+    expect(notices.at(-1)).toEqual({ text: `Couldn't save: ${encodingError}`, kind: 'error' })
+    // Save keeps the failure in view rather than confirming it.
+    await link.saveNow()
+    expect(notices.at(-1)!.kind).toBe('error')
+    // Once the state can be written, the next save carries both edits.
+    const { deep: _deep, ...rest } = book
+    change({ ...(rest as BookDocument), author: 'Ann Lee' })
+    await link.flush()
+    expect(fake.saves).toHaveLength(1)
+    expect(fake.saves[0].request.changes).toEqual(['workingTitle', 'author'])
+  })
+
+  it('opens books whose picture ids are named like members of every object without saving, then sends each picture once', async () => {
+    const images = JSON.parse(`{"constructor":"${picture}","__proto__":"${picture}"}`)
+    const state = JSON.stringify({
+      cast: [{ id: 'c1', name: 'Ann', image: 'constructor' }],
+      world: [{ id: 'w1', name: 'Quay', image: 'toString' }],
+      mood: [{ id: 'm1', image: '__proto__' }, { id: 'm2', image: 'hasOwnProperty' }],
+    })
+    await open(state, images)
+    expect(fake.saves).toEqual([])
+    change({ ...book, workingTitle: 'Salt' })
+    await link.flush()
+    expect(fake.saves.at(-1)!.request).toMatchObject({ changes: ['workingTitle'], add_images: {}, remove_images: [] })
+    for (const id of ['toString', 'valueOf']) {
+      const mood = [...book.mood, { id: `m-${id}`, image: id }]
+      change({ ...book, mood: mood as BookDocument['mood'], images: { ...book.images, [id]: `${picture}${id}` } })
+      await link.flush()
+    }
+    change({ ...book, author: 'Ann Lee' })
+    await link.flush()
+    expect(fake.saves.map((save) => [save.request.changes, save.request.add_images])).toEqual([
+      [['workingTitle'], {}],
+      [['mood'], { toString: `${picture}toString` }],
+      [['mood'], { valueOf: `${picture}valueOf` }],
+      [['author'], {}],
+    ])
+  })
+
+  it('keeps a stored top-level key named __proto__ as a key of the book and saves it again', async () => {
+    await open('{"workingTitle":"Salt","__proto__":{"kept":true},"constructor":"c"}')
+    expect(Object.hasOwn(book, '__proto__')).toBe(true)
+    expect(Object.getPrototypeOf(book)).toBe(Object.prototype)
+    expect(fake.saves).toEqual([])
+    change({ ...book, workingTitle: 'Salt and Tar' })
+    await link.flush()
+    expect(fake.saves).toHaveLength(1)
+    expect(fake.saves[0].request.changes).toEqual(['workingTitle'])
+    const saved = JSON.parse(fake.saves[0].request.state)
+    expect(Object.hasOwn(saved, '__proto__')).toBe(true)
+    expect(saved.__proto__).toEqual({ kept: true })
+    expect(saved.constructor).toBe('c')
+  })
+
+  it('clears the notice of a failed save once a later save succeeds, and no other notice', async () => {
+    await open('{"workingTitle":"Salt"}')
+    fake.failNext('/books/Odd.velloquine doesn\'t exist')
+    change({ ...book, workingTitle: 'Salt and Tar' })
+    await link.flush()
+    expect(notices.at(-1)).toEqual({ text: "Couldn't save: /books/Odd.velloquine doesn't exist", kind: 'error' })
+    change({ ...book, author: 'Ann' })
+    await link.flush()
+    expect(fake.saves.at(-1)!.request.changes).toEqual(['workingTitle', 'author'])
+    expect(notices.at(-1)).toBeNull()
+    await link.saveNow()
+    expect(notices.at(-1)).toEqual({ text: 'Saved', kind: 'info' })
+
+    // A failed save whose notice something else replaced leaves that one.
+    fake.failNext('disk full')
+    change({ ...book, author: 'Ann L' })
+    await link.flush()
+    link.say("Couldn't open that book: not a book", 'error')
+    change({ ...book, author: 'Ann Lee' })
+    await link.flush()
+    expect(notices.at(-1)).toEqual({ text: "Couldn't open that book: not a book", kind: 'error' })
+  })
+})

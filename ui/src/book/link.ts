@@ -44,6 +44,8 @@ export function createBookFileLink(host: LinkHost, commands = bookCommands) {
   let queue: Promise<void> = Promise.resolve()
   let notice: NoticeState | null = null
   let noticeTimer: ReturnType<typeof setTimeout> | null = null
+  // The notice that the last failed save put up, while no save has succeeded since.
+  let failureNotice: NoticeState | null = null
 
   function say(text: string, kind: NoticeState['kind']): void {
     if (noticeTimer !== null) clearTimeout(noticeTimer)
@@ -74,31 +76,45 @@ export function createBookFileLink(host: LinkHost, commands = bookCommands) {
 
   async function saveOnce(): Promise<void> {
     if (path === null || !inNativeShell()) return
-    const book = host.current()
-    const state = withoutImages(book)
-    const used = referencedImageIds(book)
-    const add: BookImages = {}
-    for (const id of used) if (!savedIds.has(id) && book.images[id] !== undefined) add[id] = book.images[id]
-    const remove = [...savedIds].filter((id) => !used.has(id))
-    const changes = changedKeys(baseline, state)
-    // Pictures to drop never make a save of their own. With the state as it
-    // was, a stored picture nothing uses is one the file already held unused
-    // when it was opened (dropping a card's picture changes its key), and
-    // opening a book must not write to it; the writer's next change takes
-    // such pictures out of the file.
-    if (changes.length === 0 && Object.keys(add).length === 0) return
-    const pasted = pasteCounter.pending()
     const target = path
+    let state: SavedState
+    let add: BookImages
+    let remove: string[]
+    let pasted: number
+    // Whatever stops the save on its way to the file, in the page (reading
+    // the document, encoding it) or in the command, is a failed save: the
+    // writer is told, and the changes wait for the next one.
     try {
+      const book = host.current()
+      state = withoutImages(book)
+      const used = referencedImageIds(book)
+      const images = book.images
+      add = Object.fromEntries(
+        [...used].filter((id) => !savedIds.has(id) && Object.hasOwn(images, id)).map((id) => [id, images[id]]),
+      )
+      remove = [...savedIds].filter((id) => !used.has(id))
+      const changes = changedKeys(baseline, state)
+      // Pictures to drop never make a save of their own. With the state as it
+      // was, a stored picture nothing uses is one the file already held unused
+      // when it was opened (dropping a card's picture changes its key), and
+      // opening a book must not write to it; the writer's next change takes
+      // such pictures out of the file.
+      if (changes.length === 0 && Object.keys(add).length === 0) return
+      pasted = pasteCounter.pending()
       await commands.save(target, state, add, remove, changes, pasted)
     } catch (error) {
       say(fillTemplate(saveFailedText, { error: errorText(error) }), 'error')
+      failureNotice = notice
       return
     }
     pasteCounter.saved(pasted)
     baseline = state
     for (const id of Object.keys(add)) savedIds.add(id)
     for (const id of remove) savedIds.delete(id)
+    // The file holds the book again: the notice of an earlier failure goes,
+    // unless another notice has taken its place.
+    if (failureNotice !== null && notice === failureNotice) dismissNotice()
+    failureNotice = null
   }
 
   function flush(): Promise<void> {

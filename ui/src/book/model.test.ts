@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest'
 
 import {
   boardMarkerIndex,
+  boardPicks,
   countWords,
   defaultMixName,
   fillTemplate,
@@ -64,6 +65,24 @@ describe('book model', () => {
     expect(boardMarkerIndex(five, showsOnBoard, 4)).toBe(-1)
     expect(showsOnBoard({ name: '   ', image: null })).toBe(false)
     expect(showsOnBoard({ name: '', image: 'img' })).toBe(true)
+  })
+
+  it('leaves items that are no cards, and pictures that are no ids, off the Board', () => {
+    const odd: [unknown, boolean][] = [
+      [null, false],
+      ['Ann', false],
+      [7, false],
+      [['Ann', 'img'], false],
+      [{ id: 'c' }, false],
+      [{ name: '', image: 12 }, false],
+      [{ name: '', image: { id: 'img' } }, false],
+      [{ name: 3, image: null }, false],
+      [{ name: 'Ann' }, true],
+      [{ image: 'img' }, true],
+    ]
+    expect(odd.map(([item]) => showsOnBoard(item))).toEqual(odd.map(([, shows]) => shows))
+    const cards = [null, { ...newCastMember(), name: 'Ann' }, 'stray', { ...newCastMember(), name: 'Bo' }]
+    expect(boardPicks(cards, showsOnBoard, 4).map((pick) => pick.index)).toEqual([1, 3])
   })
 
   it('normalises stored books without completing them', () => {

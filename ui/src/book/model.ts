@@ -143,8 +143,30 @@ export function countWords(text: string): number {
   return trimmed === '' ? 0 : trimmed.split(/\s+/u).length
 }
 
-export function showsOnBoard(card: { name: string; image: string | null }): boolean {
-  return card.name.trim() !== '' || card.image !== null
+type Stored = Record<string, unknown>
+
+function isRecord(value: unknown): value is Stored {
+  return typeof value === 'object' && value !== null && !Array.isArray(value)
+}
+
+function own(record: Stored, key: string): unknown {
+  return Object.hasOwn(record, key) ? record[key] : undefined
+}
+
+// The picture an item of a card or picture list shows. A stored list may
+// hold anything; only a record whose `image` is a text names a picture.
+export function pictureOf(item: unknown): string | null {
+  if (!isRecord(item)) return null
+  const image = own(item, 'image')
+  return typeof image === 'string' ? image : null
+}
+
+// A card shows on the Board when it has a name or a picture; an item that
+// is no card shows nothing.
+export function showsOnBoard(card: unknown): boolean {
+  if (!isRecord(card)) return false
+  const name = own(card, 'name')
+  return (typeof name === 'string' && name.trim() !== '') || pictureOf(card) !== null
 }
 
 export function boardPicks<T>(list: readonly T[], test: (item: T) => boolean = () => true, n = 4): BoardPick<T>[] {
@@ -191,16 +213,10 @@ export function newBook(wip = 1): BookDocument {
   }
 }
 
-type Stored = Record<string, unknown>
-
-function isRecord(value: unknown): value is Stored {
-  return typeof value === 'object' && value !== null && !Array.isArray(value)
-}
-
 function withoutLegacyPin(list: unknown): unknown[] {
   if (!Array.isArray(list)) return []
   return list.map((item) => {
-    if (!isRecord(item) || !('pinnedToCompanion' in item)) return item
+    if (!isRecord(item) || !Object.hasOwn(item, 'pinnedToCompanion')) return item
     const { pinnedToCompanion: _dropped, ...rest } = item
     return rest
   })
@@ -209,20 +225,29 @@ function withoutLegacyPin(list: unknown): unknown[] {
 // A stored state, as read from a book file, made into the document the page
 // works on. Unknown keys are kept (and saved again); legacy keys are dropped.
 export function normalizeBook(stored: Stored, images: BookImages): BookDocument {
-  const wip = stored.wipNumber === undefined || stored.wipNumber === null ? 1 : (stored.wipNumber as number)
+  const storedWip = own(stored, 'wipNumber')
+  const wip = storedWip === undefined || storedWip === null ? 1 : (storedWip as number)
   const book: Stored = { ...newBook(wip) }
+  // Stored keys are defined rather than assigned, so that any key, even one
+  // named like a member of every object ("__proto__"), stays a key of the
+  // book and is saved again.
+  const keep = (key: string, value: unknown) =>
+    Object.defineProperty(book, key, { value, writable: true, enumerable: true, configurable: true })
   for (const [key, value] of Object.entries(stored)) {
     if (key === 'senses') continue
-    book[key] = value
+    keep(key, value)
   }
-  for (const key of ['cast', 'world', 'mood']) book[key] = withoutLegacyPin(stored[key])
-  book.story = isRecord(stored.story) ? { ...emptyStory, ...stored.story } : emptyStory
-  const playlist = isRecord(stored.playlist) ? stored.playlist : {}
+  for (const key of ['cast', 'world', 'mood']) book[key] = withoutLegacyPin(own(stored, key))
+  const story = own(stored, 'story')
+  book.story = isRecord(story) ? { ...emptyStory, ...story } : emptyStory
+  const storedPlaylist = own(stored, 'playlist')
+  const playlist = isRecord(storedPlaylist) ? storedPlaylist : {}
   book.playlist = {
-    url: 'url' in playlist ? playlist.url : '',
-    label: 'label' in playlist ? playlist.label : '',
+    url: Object.hasOwn(playlist, 'url') ? playlist.url : '',
+    label: Object.hasOwn(playlist, 'label') ? playlist.label : '',
   }
-  book.notes = Array.isArray(stored.notes) ? stored.notes : []
+  const notes = own(stored, 'notes')
+  book.notes = Array.isArray(notes) ? notes : []
   book.images = images
   return book as BookDocument
 }

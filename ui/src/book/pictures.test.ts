@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+import { renderHook } from '@testing-library/react'
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 
 import {
@@ -12,6 +13,7 @@ import {
   reorderMime,
   scaledSize,
   startReorderDrag,
+  useImageUrls,
 } from './pictures'
 
 function dragWith(types: string[]) {
@@ -64,6 +66,18 @@ describe('pictures in the page', () => {
     expect(revoked).toEqual([first, second])
     expect([...imageUrlCache.keys()]).toEqual(['b'])
     expect(displayUrl('c', 'https://example.com/x.png')).toBe('https://example.com/x.png')
+  })
+
+  it('gives every picture its display URL under its own id, whatever the id is called', () => {
+    const images = JSON.parse('{"__proto__":"data:image/png;base64,AAAA","constructor":"data:image/png;base64,BBBB","p":"data:image/png;base64,CCCC"}')
+    const { result } = renderHook(() => useImageUrls(images))
+    const urls = result.current
+    expect(Object.getPrototypeOf(urls)).toBe(Object.prototype)
+    expect(Object.entries(urls)).toEqual([
+      ['__proto__', 'blob:velloquine/1'],
+      ['constructor', 'blob:velloquine/2'],
+      ['p', 'blob:velloquine/3'],
+    ])
   })
 
   it('scales down to 1,600 px on the longer edge, never up, never to nothing', () => {

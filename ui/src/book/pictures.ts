@@ -60,9 +60,9 @@ export function pruneImageUrls(images: BookImages): void {
 export function useImageUrls(images: BookImages): Record<string, string> {
   return useMemo(() => {
     pruneImageUrls(images)
-    const urls: Record<string, string> = {}
-    for (const [id, data] of Object.entries(images)) urls[id] = displayUrl(id, data)
-    return urls
+    // Made from entries, so that each id is a key of the map, even one
+    // named like a member of every object.
+    return Object.fromEntries(Object.entries(images).map(([id, data]) => [id, displayUrl(id, data)]))
   }, [images])
 }
 

@@ -1,6 +1,6 @@
 // What a save sends: the state without pictures, the pictures in use and
 // the top-level keys that changed.
-import type { BookDocument } from './model'
+import { type BookDocument, pictureOf } from './model'
 
 export type SavedState = Omit<BookDocument, 'images'>
 
@@ -11,14 +11,16 @@ export function withoutImages(book: BookDocument): SavedState {
 
 export function referencedImageIds(book: BookDocument): Set<string> {
   const ids = new Set<string>()
-  for (const card of [...book.cast, ...book.world]) if (card.image !== null && card.image !== undefined) ids.add(card.image)
-  for (const picture of book.mood) if (picture.image !== null && picture.image !== undefined) ids.add(picture.image)
+  for (const item of [...book.cast, ...book.world, ...book.mood]) {
+    const image = pictureOf(item)
+    if (image !== null) ids.add(image)
+  }
   return ids
 }
 
 export function changedKeys(baseline: Record<string, unknown> | null, state: Record<string, unknown>): string[] {
   if (baseline === null) return ['everything']
   return Object.keys(state).filter(
-    (key) => !(key in baseline) || JSON.stringify(state[key]) !== JSON.stringify(baseline[key]),
+    (key) => !Object.hasOwn(baseline, key) || JSON.stringify(state[key]) !== JSON.stringify(baseline[key]),
   )
 }
