@@ -1,4 +1,5 @@
 import type { AnyExtension } from '@tiptap/core'
+import type { ParseOptions } from '@tiptap/pm/model'
 import { Details, DetailsContent, DetailsSummary } from '@tiptap/extension-details'
 import { Highlight } from '@tiptap/extension-highlight'
 import { Bold } from '@tiptap/extension-bold'
@@ -80,6 +81,13 @@ export function noteExtensions(placeholder: string): AnyExtension[] {
     slashMenu,
   ]
 }
+
+// How a note's HTML is read, wherever the editor reads it (the body of a new
+// editor, content put in by a template): white space inside text is the
+// writer's and reads back as written, two spaces after a full stop, spaces
+// at either end of a line and tabs alike. White space that only lays out
+// the HTML between blocks holds no text and is still dropped.
+export const noteParseOptions: ParseOptions = { preserveWhitespace: true }
 
 // What a note stores for the editor's HTML: an editor holding one empty line
 // stores nothing.
