@@ -1,5 +1,6 @@
 import type { Editor } from '@tiptap/core'
 
+import { noteParseOptions } from '../editor/extensions'
 import { isBlankHtml } from './parts'
 
 // Puts a chosen template into the outline note's editor. The outline
@@ -12,7 +13,7 @@ import { isBlankHtml } from './parts'
 export function applyTemplate(editor: Editor | null | undefined, html: string): void {
   if (!editor || editor.isDestroyed) return
   if (isBlankHtml(editor.getHTML())) {
-    editor.chain().setContent(html, { emitUpdate: true }).focus('start').run()
+    editor.chain().setContent(html, { emitUpdate: true, parseOptions: noteParseOptions }).focus('start').run()
     return
   }
   editor.chain().insertContentAt(editor.state.doc.content.size, html).focus('end').scrollIntoView().run()
