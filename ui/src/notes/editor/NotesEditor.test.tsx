@@ -91,6 +91,12 @@ const normalisedBodies: [string, string, string][] = [
     '<details open=""><summary>T</summary><div data-type="detailsContent"><p>body</p><p>loose</p></div></details><p></p>',
   ],
   [
+    'a toggle title with marks, as plain text',
+    '<details open=""><summary><strong>Act</strong> <em>one</em>, <mark><s>two</s></mark></summary>' +
+      '<div data-type="detailsContent"><p><strong>kept</strong></p></div></details><p></p>',
+    '<details open=""><summary>Act one, two</summary><div data-type="detailsContent"><p><strong>kept</strong></p></div></details><p></p>',
+  ],
+  [
     'a toggle title outside a toggle',
     '<summary>lonely</summary><p>after</p>',
     '<details><summary>lonely</summary><div data-type="detailsContent"><p></p></div></details><p>after</p>',
@@ -218,6 +224,21 @@ describe('the stored body format', () => {
       editor.view.dom.querySelector<HTMLButtonElement>('div[data-type="details"] > button')!.click()
     })
     expect(parsed(onChange.mock.lastCall![0])[1]).toMatchObject({ tag: 'details', attrs: { open: '' } })
+  })
+})
+
+describe('a toggle title', () => {
+  it('takes no marks: bold, italic and highlight write plain text there, and marked text comes in plain', async () => {
+    const { editor, onChange } = await mount('<details open=""><summary>Act</summary><div data-type="detailsContent"><p>c</p></div></details><p></p>')
+    caretIn(editor, 'Act')
+    act(() => {
+      expect([editor.commands.toggleBold(), editor.commands.toggleItalic(), editor.commands.toggleHighlight()]).toEqual([false, false, false])
+      type(editor, ' one ')
+      editor.commands.insertContent('<strong>two</strong> <em>three</em>')
+    })
+    expect(parsed(onChange.mock.lastCall![0])).toEqual(
+      parsed('<details open=""><summary>Act one two three</summary><div data-type="detailsContent"><p>c</p></div></details><p></p>'),
+    )
   })
 })
 

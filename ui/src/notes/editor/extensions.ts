@@ -35,6 +35,10 @@ const checklistItem = TaskItem.extend({
   },
 }).configure({ nested: true })
 
+// A toggle's title is plain text: marks are neither read into it nor made
+// in it.
+const toggleTitle = DetailsSummary.extend({ marks: '' })
+
 // Enter on the empty last line of a toggle's content is toggleExit's; the
 // content's own rule would also leave from an empty first line.
 const toggleContent = DetailsContent.extend({
@@ -70,7 +74,7 @@ export function noteExtensions(placeholder: string): AnyExtension[] {
     TaskList,
     checklistItem,
     Details.configure({ persist: true, openWithoutDelay: true }),
-    DetailsSummary,
+    toggleTitle,
     toggleContent,
     toggleExit,
     toggleNext,
