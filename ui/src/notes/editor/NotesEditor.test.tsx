@@ -83,7 +83,7 @@ const normalisedBodies: [string, string, string][] = [
     '<details><summary></summary><div data-type="detailsContent"><p></p></div></details><p>no title</p>'],
   ['a stray item and text', '<li>loose item</li>text after', '<ul><li><p>loose item</p></li></ul><p>text after</p>'],
   ['text without any element', 'plain words & more', '<p>plain words &amp; more</p>'],
-  ['stray brackets and closing tags', '<<<>>> & </p> <p', '<p>&lt;&lt;&lt;&gt;&gt;&gt; &amp;</p><p></p>'],
+  ['stray brackets and closing tags', '<<<>>> & </p> <p', '<p>&lt;&lt;&lt;&gt;&gt;&gt; &amp; </p><p></p>'],
   ['closing tags that close nothing', '<p>one</p></div></li></ul>two', '<p>one</p><p>two</p>'],
   [
     'a toggle written without its content element',
@@ -91,9 +91,61 @@ const normalisedBodies: [string, string, string][] = [
     '<details open=""><summary>T</summary><div data-type="detailsContent"><p>body</p><p>loose</p></div></details><p></p>',
   ],
   [
+    'a toggle title with marks, as plain text',
+    '<details open=""><summary><strong>Act</strong> <em>one</em>, <mark><s>two</s></mark></summary>' +
+      '<div data-type="detailsContent"><p><strong>kept</strong></p></div></details><p></p>',
+    '<details open=""><summary>Act one, two</summary><div data-type="detailsContent"><p><strong>kept</strong></p></div></details><p></p>',
+  ],
+  [
     'a toggle title outside a toggle',
     '<summary>lonely</summary><p>after</p>',
     '<details><summary>lonely</summary><div data-type="detailsContent"><p></p></div></details><p>after</p>',
+  ],
+]
+
+// White space as the writer typed it, wherever text stands: the editor
+// writes it as it is and must read it back to the character.
+const spacedBodies: [string, string][] = [
+  ['two spaces after a full stop', '<p>One.  Two.</p>'],
+  ['spaces at both ends of a line', '<p>  indented, and trailing   </p>'],
+  ['a line of spaces only', '<p>   </p><p>after</p>'],
+  ['tabs', '<p>\tname:\t\tAnn\t</p>'],
+  ['non-breaking spaces', '<p>a&nbsp;&nbsp;b&nbsp;</p><p>&nbsp;</p>'],
+  ['spaces round a line break', '<p>one  <br>  two</p>'],
+  ['spaces in and between marks', '<p><strong> bold  </strong>  <em>\titalic</em> </p>'],
+  ['a heading', '<h3>  Act  one </h3><p>The  setup.</p>'],
+  ['list items', '<ul><li><p> first  item </p><ul><li><p>\tnested </p></li></ul></li></ul><p></p>'],
+  [
+    'checklist items',
+    `<ul data-type="taskList"><li data-type="taskItem" data-checked="false">${openBox}<div><p>\tcall  Ann </p></div></li>` +
+      `<li data-type="taskItem" data-checked="true">${checkedBox}<div><p>  done.  </p></div></li></ul><p></p>`,
+  ],
+  [
+    'toggle titles and contents',
+    '<details open=""><summary>  Act  one </summary><div data-type="detailsContent"><p>It  rained.\t</p>' +
+      '<details><summary>\tInner&nbsp; </summary><div data-type="detailsContent"><p> hidden  </p></div></details></div></details><p></p>',
+  ],
+]
+
+// White space that lays out HTML written elsewhere, between blocks, is no
+// text: it makes no lines and no spaces.
+const laidOutBodies: [string, string, string][] = [
+  ['lines on lines of their own', '<p>a</p>\n<p>b</p>\n', '<p>a</p><p>b</p>'],
+  [
+    'an indented list',
+    '<ul>\n  <li>\n    <p>x</p>\n  </li>\n  <li><p>y</p></li>\n</ul>\n<p>after</p>',
+    '<ul><li><p>x</p></li><li><p>y</p></li></ul><p>after</p>',
+  ],
+  [
+    'an indented checklist',
+    '<ul data-type="taskList">\n  <li data-type="taskItem" data-checked="true">\n    <label><input type="checkbox" checked><span></span></label>\n' +
+      '    <div>\n      <p>task</p>\n    </div>\n  </li>\n</ul>\n<p></p>',
+    `<ul data-type="taskList"><li data-type="taskItem" data-checked="true">${checkedBox}<div><p>task</p></div></li></ul><p></p>`,
+  ],
+  [
+    'an indented toggle',
+    '<details open="">\n  <summary>T</summary>\n  <div data-type="detailsContent">\n    <p>c</p>\n  </div>\n</details>\n<p></p>\n',
+    '<details open=""><summary>T</summary><div data-type="detailsContent"><p>c</p></div></details><p></p>',
   ],
 ]
 
@@ -138,6 +190,26 @@ describe('the stored body format', () => {
     },
   )
 
+  it.each(spacedBodies)('keeps the white space of %s, read by a new editor and written back', async (_name, body) => {
+    const { editor, onChange } = await mount(body)
+    expect(parsed(written(editor))).toEqual(parsed(body))
+    expect(onChange).not.toHaveBeenCalled()
+    const again = await mount(written(editor))
+    expect(parsed(written(again.editor))).toEqual(parsed(body))
+  })
+
+  it('keeps the white space of a body when the writer goes on writing', async () => {
+    const { editor, onChange } = await mount('<p>One.  Two.</p><p>\tThree </p>')
+    caretIn(editor, 'One.  Two.')
+    act(() => type(editor, '  '))
+    expect(parsed(onChange.mock.lastCall![0])).toEqual(parsed('<p>One.  Two.  </p><p>\tThree </p>'))
+  })
+
+  it.each(laidOutBodies)('reads %s without lines or spaces made of the layout', async (_name, body, expected) => {
+    const { editor } = await mount(body)
+    expect(parsed(written(editor))).toEqual(parsed(expected))
+  })
+
   it('saves a checked item with data-checked "true" and a toggle unfolded with open', async () => {
     const { editor, onChange } = await mount(
       `<ul data-type="taskList"><li data-type="taskItem" data-checked="false">${openBox}<div><p>task</p></div></li></ul>` +
@@ -152,6 +224,21 @@ describe('the stored body format', () => {
       editor.view.dom.querySelector<HTMLButtonElement>('div[data-type="details"] > button')!.click()
     })
     expect(parsed(onChange.mock.lastCall![0])[1]).toMatchObject({ tag: 'details', attrs: { open: '' } })
+  })
+})
+
+describe('a toggle title', () => {
+  it('takes no marks: bold, italic and highlight write plain text there, and marked text comes in plain', async () => {
+    const { editor, onChange } = await mount('<details open=""><summary>Act</summary><div data-type="detailsContent"><p>c</p></div></details><p></p>')
+    caretIn(editor, 'Act')
+    act(() => {
+      expect([editor.commands.toggleBold(), editor.commands.toggleItalic(), editor.commands.toggleHighlight()]).toEqual([false, false, false])
+      type(editor, ' one ')
+      editor.commands.insertContent('<strong>two</strong> <em>three</em>')
+    })
+    expect(parsed(onChange.mock.lastCall![0])).toEqual(
+      parsed('<details open=""><summary>Act one two three</summary><div data-type="detailsContent"><p>c</p></div></details><p></p>'),
+    )
   })
 })
 

@@ -4,7 +4,7 @@ import { useMemo, useRef, useState } from 'react'
 
 import { BlockGrip } from './BlockGrip'
 import { documentHtml } from './bodyHtml'
-import { noteExtensions, storedBody } from './extensions'
+import { noteExtensions, noteParseOptions, storedBody } from './extensions'
 import './noteText.css'
 
 export type NotesEditorProps = {
@@ -43,6 +43,7 @@ export function NotesEditor({ html, placeholder, label, onChange, onFocus, autoF
   const editor = useEditor({
     extensions: initial.extensions,
     content: initial.html,
+    parseOptions: noteParseOptions,
     editorProps,
     onCreate: ({ editor: created }) => {
       completeBody(created)

@@ -4,7 +4,7 @@
 import { Editor } from '@tiptap/core'
 import { TextSelection } from '@tiptap/pm/state'
 
-import { noteExtensions } from './extensions'
+import { noteExtensions, noteParseOptions } from './extensions'
 
 let stubbed = false
 
@@ -33,7 +33,7 @@ export function makeEditor(html: string, placeholder = ''): Editor {
   stubLayout()
   const element = document.createElement('div')
   document.body.append(element)
-  return new Editor({ element, extensions: noteExtensions(placeholder), content: html })
+  return new Editor({ element, extensions: noteExtensions(placeholder), content: html, parseOptions: noteParseOptions })
 }
 
 type Modifiers = { alt?: boolean; shift?: boolean; ctrl?: boolean }

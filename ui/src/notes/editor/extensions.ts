@@ -1,4 +1,5 @@
 import type { AnyExtension } from '@tiptap/core'
+import type { ParseOptions } from '@tiptap/pm/model'
 import { Details, DetailsContent, DetailsSummary } from '@tiptap/extension-details'
 import { Highlight } from '@tiptap/extension-highlight'
 import { Bold } from '@tiptap/extension-bold'
@@ -33,6 +34,10 @@ const checklistItem = TaskItem.extend({
     ]
   },
 }).configure({ nested: true })
+
+// A toggle's title is plain text: marks are neither read into it nor made
+// in it.
+const toggleTitle = DetailsSummary.extend({ marks: '' })
 
 // Enter on the empty last line of a toggle's content is toggleExit's; the
 // content's own rule would also leave from an empty first line.
@@ -69,7 +74,7 @@ export function noteExtensions(placeholder: string): AnyExtension[] {
     TaskList,
     checklistItem,
     Details.configure({ persist: true, openWithoutDelay: true }),
-    DetailsSummary,
+    toggleTitle,
     toggleContent,
     toggleExit,
     toggleNext,
@@ -80,6 +85,13 @@ export function noteExtensions(placeholder: string): AnyExtension[] {
     slashMenu,
   ]
 }
+
+// How a note's HTML is read, wherever the editor reads it (the body of a new
+// editor, content put in by a template): white space inside text is the
+// writer's and reads back as written, two spaces after a full stop, spaces
+// at either end of a line and tabs alike. White space that only lays out
+// the HTML between blocks holds no text and is still dropped.
+export const noteParseOptions: ParseOptions = { preserveWhitespace: true }
 
 // What a note stores for the editor's HTML: an editor holding one empty line
 // stores nothing.

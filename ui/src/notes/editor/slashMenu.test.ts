@@ -65,6 +65,43 @@ describe('the "/" menu opens', () => {
   })
 })
 
+describe('the "/" menu, whatever the marks of the text before it', () => {
+  // Typed text, and marks switched on or off between the pieces as Ctrl+B
+  // and Ctrl+I do.
+  type Step = string | { toggle: 'bold' | 'italic' }
+  const bold = { toggle: 'bold' } as const
+  const italic = { toggle: 'italic' } as const
+
+  function write(shown: Editor, steps: Step[]) {
+    for (const step of steps) {
+      if (typeof step === 'string') type(shown, step)
+      else if (step.toggle === 'bold') shown.commands.toggleBold()
+      else shown.commands.toggleItalic()
+    }
+  }
+
+  it.each<[string, Step[], string[] | null]>([
+    ['does not open right after a bold word', [bold, 'bold', bold, '/'], null],
+    ['does not open in a word whose end is italic', ['half', italic, 'way', italic, '/'], null],
+    ['opens after a bold space', ['Act', bold, ' ', bold, '/'], all],
+    ['opens after a space, the "/" itself bold', ['Act ', bold, '/'], all],
+    ['keeps its query when the query changes marks', ['Act /', italic, 'he', italic, 'a'], ['*Heading']],
+    ['closes for a space typed in another mark', ['Act /he', bold, ' '], null],
+  ])('%s', (_name, steps, expected) => {
+    const shown = open('<p></p>', '')
+    write(shown, steps)
+    expect(lines()).toEqual(expected)
+  })
+
+  it('leaves Enter after a "/" right after a bold word to the editor: a new line, the "/" kept', () => {
+    const shown = open('<p></p>', '')
+    write(shown, [bold, 'bold', bold, '/'])
+    press(shown, 'Enter')
+    expect(parsed(shown.getHTML())).toEqual(parsed('<p><strong>bold</strong>/</p><p></p>'))
+    expect(caret(shown)).toEqual({ text: '', offset: 0, type: 'paragraph' })
+  })
+})
+
 describe('the "/" menu keys', () => {
   it('moves the active entry with the arrows, wrapping at both ends, and back to the first for a new query', () => {
     const shown = open('<p></p>', '')

@@ -1,6 +1,13 @@
 import { type ChainedCommands, type Editor, Extension, type Range } from '@tiptap/core'
 import { PluginKey } from '@tiptap/pm/state'
-import { exitSuggestion, Suggestion, type SuggestionKeyDownProps, type SuggestionProps } from '@tiptap/suggestion'
+import {
+  exitSuggestion,
+  Suggestion,
+  type SuggestionKeyDownProps,
+  type SuggestionMatch,
+  type SuggestionProps,
+  type Trigger,
+} from '@tiptap/suggestion'
 
 import { uiStrings } from '../../strings'
 import { wrapInToggle } from './commands'
@@ -27,6 +34,23 @@ export function slashMatches(query: string): SlashItem[] {
       .split(' ')
       .some((word) => word.startsWith(wanted)),
   )
+}
+
+// The "/" and its query, when the caret ends one: the "/" stands at the
+// start of the line's text or right after a space, and the query runs to the
+// caret without a space or another "/". The text before the caret is read
+// whatever its marks (a bold word and the "/" after it are one word), back
+// to the start of the line or a line break.
+const slashQuery = /(?:^| )(\/[^\s/]*)$/
+
+function findSlash({ $position }: Pick<Trigger, '$position'>): SuggestionMatch {
+  const { parent, parentOffset, pos } = $position
+  if (!parent.isTextblock) return null
+  const before = parent.textBetween(0, parentOffset, undefined, '\n')
+  const match = slashQuery.exec(before.slice(before.lastIndexOf('\n') + 1))
+  if (!match) return null
+  const text = match[1]
+  return { range: { from: pos - text.length, to: pos }, query: text.slice(1), text }
 }
 
 export const slashMenuKey = new PluginKey('slashMenu')
@@ -161,6 +185,7 @@ export const slashMenu = Extension.create({
         editor: this.editor,
         pluginKey: slashMenuKey,
         char: '/',
+        findSuggestionMatch: findSlash,
         items: ({ query }) => slashMatches(query),
         render: () => slashRenderer(this.editor),
       }),

@@ -254,6 +254,13 @@ describe('Start from my outline', () => {
     expect(within(dialog).queryByRole('button', { name: 'Start from my outline' })).toBeNull()
   })
 
+  it('takes the outline’s white space as it is', async () => {
+    const spaced = '<h3>  Act  one </h3><p>One.  Two.\t</p><details open=""><summary> The  farm </summary><div data-type="detailsContent"><p>  Rain. </p></div></details><p></p>'
+    const opened = await open({ outlineHtml: spaced })
+    fireEvent.click(opened.button('Start from my outline'))
+    expect(parsed(opened.editor.getHTML())).toEqual(parsed(spaced))
+  })
+
   it('replaces the template’s text by the outline’s, as a change, caret at the end', async () => {
     const opened = await open({ editing: quest, outlineHtml: outlineWithText })
     const from = opened.button('Start from my outline')

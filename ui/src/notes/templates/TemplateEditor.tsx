@@ -2,6 +2,7 @@ import type { Editor } from '@tiptap/core'
 import { type KeyboardEvent, type MouseEvent, useEffect, useId, useRef, useState } from 'react'
 import { createPortal } from 'react-dom'
 
+import { noteParseOptions } from '../editor/extensions'
 import { NotesEditor } from '../editor/NotesEditor'
 import { NotesToolbar } from '../editor/NotesToolbar'
 import { uiStrings } from '../../strings'
@@ -82,7 +83,7 @@ export function TemplateEditor({ editing, outlineHtml, onSave, onClose }: Templa
 
   const startFromOutline = () => {
     if (!usable(editor)) return
-    editor.chain().setContent(outlineHtml, { emitUpdate: true }).focus('end').run()
+    editor.chain().setContent(outlineHtml, { emitUpdate: true, parseOptions: noteParseOptions }).focus('end').run()
   }
 
   // Escape that nothing inside has taken (the "/" menu, for one) is a close
