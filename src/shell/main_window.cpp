@@ -70,11 +70,12 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
 // a queue of its own and hands the page one at a time, each once the page
 // has taken the one before; an event sent to the page by script overtakes
 // them all, and a page that destroys the window on it would drop the keys
-// still queued. So a close request first sends the web view a marker key,
+// still queued. So a close request first hands the web view a marker key,
 // which queues up behind the real ones. The page's start-up script keeps it
-// from the page's own listeners, and nothing in the page acts on it, so the
-// web view hands it back unhandled to the window, where it comes back only
-// after every key before it has reached the page: then the page is told.
+// from the page's own listeners and nothing else acts on it, so the web view
+// gives it back to the window as a key the page left unhandled, which it
+// does only once the page has taken every key before it. Then the page is
+// told of the close.
 //
 // The marker is a key no keyboard sends: no symbol, hardware key 0, with
 // Ctrl, Shift, Alt and Meta held.
