@@ -66,16 +66,138 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
   return FALSE;
 }
 
+// Closing after typing. The web view keeps the key presses it was given in
+// a queue of its own and hands the page one at a time, each once the page
+// has taken the one before; an event sent to the page by script overtakes
+// them all, and a page that destroys the window on it would drop the keys
+// still queued. So a close request first hands the web view a marker key,
+// which queues up behind the real ones. The page's start-up script keeps it
+// from the page's own listeners and nothing else acts on it, so the web view
+// gives it back to the window as a key the page left unhandled, which it
+// does only once the page has taken every key before it. Then the page is
+// told of the close.
+//
+// The marker is a key no keyboard sends: no symbol, hardware key 0, with
+// Ctrl, Shift, Alt and Meta held.
+constexpr guint kCloseMarkerKey = GDK_KEY_VoidSymbol;
+constexpr auto kCloseMarkerState =
+    static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK | GDK_META_MASK);
+
+// Should the marker not come back (a web view that kept it), the page is
+// told anyway once it has taken no key for a whole interval: while keys
+// still reach it, it is working through the queue and the marker is behind.
+constexpr guint kCloseCheckIntervalMs = 1000;
+
+bool is_close_marker(const GdkEventKey* key) {
+  return key->keyval == kCloseMarkerKey && key->hardware_keycode == 0 &&
+         (key->state & kCloseMarkerState) == kCloseMarkerState;
+}
+
+bool page_listens_for_close(const Shell& shell) {
+  const auto listening = shell.listeners.find("close-requested");
+  return listening != shell.listeners.end() && !listening->second.empty();
+}
+
+void stop_close_check(Shell& shell) {
+  if (shell.closing.check != 0) g_source_remove(shell.closing.check);
+  shell.closing.check = 0;
+}
+
+// The close request reaches the page, which saves and destroys the window.
+void tell_page_of_close(Shell& shell) {
+  shell.closing.marker_out = false;
+  stop_close_check(shell);
+  emit_to_page(shell, "close-requested", "null");
+}
+
+bool send_close_marker(Shell& shell) {
+  GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(shell.view));
+  if (target == nullptr) return false;
+  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+  event->key.window = GDK_WINDOW(g_object_ref(target));
+  event->key.send_event = TRUE;
+  event->key.time = GDK_CURRENT_TIME;
+  event->key.state = kCloseMarkerState;
+  event->key.keyval = kCloseMarkerKey;
+  event->key.length = 0;
+  event->key.string = g_strdup("");
+  event->key.hardware_keycode = 0;
+  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_window_get_display(target))));
+  gtk_widget_event(GTK_WIDGET(shell.view), event);
+  gdk_event_free(event);
+  return true;
+}
+
+void schedule_close_check(Shell& shell);
+
+void on_keys_counted(GObject* view, GAsyncResult* result, gpointer) {
+  Shell& shell = the_shell();
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+  const bool counted = value != nullptr && jsc_value_is_number(value);
+  const long long keys = counted ? static_cast<long long>(jsc_value_to_double(value)) : -1;
+  if (value != nullptr) g_object_unref(value);
+  if (!shell.closing.marker_out || shell.view == nullptr) return;
+  if (counted && keys != shell.closing.keys_seen) {
+    shell.closing.keys_seen = keys;
+    schedule_close_check(shell);
+    return;
+  }
+  tell_page_of_close(shell);
+}
+
+gboolean check_close_progress(gpointer) {
+  Shell& shell = the_shell();
+  shell.closing.check = 0;
+  if (!shell.closing.marker_out || shell.view == nullptr) return G_SOURCE_REMOVE;
+  static const char kCount[] = "window.__VELLOQUINE_KEYS_SEEN__ ? window.__VELLOQUINE_KEYS_SEEN__() : null";
+  webkit_web_view_evaluate_javascript(shell.view, kCount, sizeof kCount - 1, nullptr, nullptr, nullptr, on_keys_counted,
+                                      nullptr);
+  return G_SOURCE_REMOVE;
+}
+
+void schedule_close_check(Shell& shell) {
+  stop_close_check(shell);
+  shell.closing.check = g_timeout_add(kCloseCheckIntervalMs, check_close_progress, nullptr);
+}
+
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer) {
   Shell& shell = the_shell();
-  const auto listening = shell.listeners.find("close-requested");
-  if (listening == shell.listeners.end() || listening->second.empty()) return FALSE;
-  emit_to_page(shell, "close-requested", "null");
+  if (!page_listens_for_close(shell)) return FALSE;
+  if (shell.closing.marker_out) return TRUE;  // the page hears of the first request
+  if (!send_close_marker(shell)) {
+    tell_page_of_close(shell);
+    return TRUE;
+  }
+  shell.closing.marker_out = true;
+  shell.closing.keys_seen = -1;
+  schedule_close_check(shell);
   return TRUE;  // the page destroys the window once it has saved
+}
+
+// The marker on its way back from the web view; no other key is taken here.
+gboolean on_key_press(GtkWidget*, GdkEventKey* key, gpointer) {
+  if (!is_close_marker(key)) return FALSE;
+  Shell& shell = the_shell();
+  if (shell.closing.marker_out) tell_page_of_close(shell);
+  return TRUE;
+}
+
+// A page whose web process has gone listens no more: a close request, also
+// one waiting for its marker, then closes the window at once.
+void on_web_process_gone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer) {
+  Shell& shell = the_shell();
+  shell.listeners.clear();
+  if (shell.closing.marker_out && shell.window != nullptr) {
+    shell.closing.marker_out = false;
+    stop_close_check(shell);
+    gtk_widget_destroy(shell.window);
+  }
 }
 
 void on_destroy(GtkWidget*, gpointer) {
   Shell& shell = the_shell();
+  stop_close_check(shell);
+  shell.closing.marker_out = false;
   shell.window = nullptr;
   shell.view = nullptr;
   gtk_main_quit();
@@ -203,6 +325,7 @@ Status create_main_window(Shell& shell) {
   g_object_unref(content);
   if (shell.view == nullptr) return fail("the web view could not be made");
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+  g_signal_connect(shell.view, "web-process-terminated", G_CALLBACK(on_web_process_gone), nullptr);
   if (shell.on_view_created != nullptr) shell.on_view_created(shell.view);
 
   shell.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -228,6 +351,7 @@ Status create_main_window(Shell& shell) {
 
   g_signal_connect(shell.window, "realize", G_CALLBACK(on_window_realized), nullptr);
   g_signal_connect(shell.window, "delete-event", G_CALLBACK(on_delete), nullptr);
+  g_signal_connect(shell.window, "key-press-event", G_CALLBACK(on_key_press), nullptr);
   g_signal_connect(shell.window, "destroy", G_CALLBACK(on_destroy), nullptr);
 
   const std::string page = std::string(kOrigin) + "/" + kMainWindowPage;

@@ -53,6 +53,28 @@
     writable: false,
   })
 
+  // Keys. The shell asks how many key events the page has taken while it
+  // waits, on a close request, for its marker key to come back through the
+  // page: a count still growing means the page is still working through the
+  // keys typed before the close. The marker itself (no symbol, with Ctrl,
+  // Alt, Shift and Meta held: no keyboard sends it) goes past the page's
+  // listeners, so that nothing in the page takes it.
+  let keysSeen = 0
+  const onKey = (event) => {
+    keysSeen++
+    if (event.key === 'Unidentified' && event.ctrlKey && event.altKey && event.shiftKey && event.metaKey) {
+      event.stopImmediatePropagation()
+    }
+  }
+  window.addEventListener('keydown', onKey, true)
+  window.addEventListener('keyup', onKey, true)
+  Object.defineProperty(window, '__VELLOQUINE_KEYS_SEEN__', {
+    value: () => keysSeen,
+    enumerable: false,
+    configurable: false,
+    writable: false,
+  })
+
   // Links: opened by the system when they ask for a new window (or Ctrl or
   // Shift is held) and use one of the schemes the opener accepts.
   const schemes = ['http:', 'https:', 'mailto:', 'tel:']

@@ -24,6 +24,14 @@ struct ShellOptions {
 
 class GtkPlatform;
 
+// A close request on its way to the page behind the keys the web view
+// still holds (see main_window.cpp).
+struct PendingClose {
+  bool marker_out = false;  // the marker key sent, not yet back
+  guint check = 0;          // the timer of the next look at the page's progress
+  long long keys_seen = -1; // key events the page had taken at the last look
+};
+
 struct Shell {
   ShellOptions options;
   const PermissionSet* permissions = nullptr;
@@ -40,6 +48,7 @@ struct Shell {
   GtkWidget* about_item = nullptr;
   GtkWidget* about_box = nullptr;  // while it is shown
   bool always_on_top = false;
+  PendingClose closing;
 
   // Listener ids per event, as the page registered them.
   std::map<std::string, std::set<long long>> listeners;
