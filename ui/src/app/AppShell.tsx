@@ -376,7 +376,7 @@ export function AppShell() {
       onExpand: (request: ExpandRequest) => {
         if (request.to === 'back') return goTo(host, focusReturn.current)
         if (request.to === 'cast') {
-          patch({ selectedCastId: request.id })
+          if (request.id !== undefined) patch({ selectedCastId: request.id })
           return goTo(host, 'cast')
         }
         setFocusLink(request.link === true)
