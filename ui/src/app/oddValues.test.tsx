@@ -5,7 +5,7 @@
 // a list holds, every screen shows, nothing is written back for being
 // shown, and an edit makes the field the typed text.
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
-import { useEffect } from 'react'
+import { type ReactNode, useEffect } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 
 import { type BookDocument, newBook, newCastMember, newMoodPicture, newPlace } from '../book/model'
@@ -33,6 +33,32 @@ vi.mock('../notes/editor/NotesEditor', () => ({
   },
 }))
 vi.mock('../notes/editor/NotesToolbar', () => ({ NotesToolbar: () => null }))
+
+// Screens that fail whatever they are given, while their name is in
+// `failing`; the real screens otherwise.
+const failing = vi.hoisted(() => new Set<string>())
+function failingWhileNamed<P extends object>(name: string, Real: (props: P) => ReactNode) {
+  return (props: P) => {
+    if (failing.has(name)) throw new Error(`the ${name} fails`)
+    return <Real {...props} />
+  }
+}
+vi.mock('../screens/board/Board', async (original) => {
+  const real = await original<typeof import('../screens/board/Board')>()
+  return { ...real, Board: failingWhileNamed('board', real.Board) }
+})
+vi.mock('../screens/cast/CastPage', async (original) => {
+  const real = await original<typeof import('../screens/cast/CastPage')>()
+  return { ...real, CastPage: failingWhileNamed('cast', real.CastPage) }
+})
+vi.mock('../screens/cover/Cover', async (original) => {
+  const real = await original<typeof import('../screens/cover/Cover')>()
+  return { ...real, Cover: failingWhileNamed('cover', real.Cover) }
+})
+vi.mock('../screens/focus/FocusWindow', async (original) => {
+  const real = await original<typeof import('../screens/focus/FocusWindow')>()
+  return { ...real, FocusWindow: failingWhileNamed('focus', real.FocusWindow) }
+})
 
 const MARA = '2b8f3f61-0c1e-4d6e-9a41-5f0e7c2a1b01'
 const IVO = '2b8f3f61-0c1e-4d6e-9a41-5f0e7c2a1b02'
@@ -235,6 +261,7 @@ beforeEach(() => {
 })
 afterEach(() => {
   cleanup()
+  failing.clear()
   delete window.__VELLOQUINE__
   delete window.__VELLOQUINE_E2E__
   delete window.__velloquineTest
@@ -753,5 +780,78 @@ describe('cards and pictures among items that are not', () => {
     expect(oddOf(current().notes)).toEqual(odd)
     expect(current().notes.some((note) => (note as { linkedCardId?: unknown } | null)?.linkedCardId === HARBOUR)).toBe(false)
     expect(current().selectedPlaceId).toBe(LIGHTHOUSE)
+  })
+})
+
+describe('a screen that fails', () => {
+  beforeEach(() => void vi.spyOn(console, 'error').mockImplementation(() => {}))
+
+  it('gives way to a notice in the binder, and the places switch, the tabs and the menu lead on; nothing is proposed', async () => {
+    failing.add('board')
+    const { go, opened, native } = await openBook(savedBook())
+    await go('story')
+    fireEvent.click(screen.getByRole('button', { name: 'Board' }))
+    expect((await screen.findByRole('alert')).textContent).toBe('This page couldn’t be shown.')
+    expect(one('.board')).toBeNull()
+    expect(one('.places-item.is-current')!.textContent).toBe('Board')
+    expect(all('.inside-tab').length).toBe(5)
+    expect(one('.inside-tab.is-current')).toBeNull()
+
+    // The switch leads to the notebook, a tab to another page.
+    fireEvent.click(screen.getByRole('button', { name: 'Notebook' }))
+    await waitFor(() => expect(one('.notes-sheet')).not.toBeNull())
+    fireEvent.click(screen.getByRole('button', { name: 'Board' }))
+    await screen.findByRole('alert')
+    fireEvent.click(one('.inside-tab.is-tab-2')!)
+    await waitFor(() => expect(one('.card-grid')).not.toBeNull())
+
+    // Going there again tries again.
+    failing.delete('board')
+    fireEvent.click(screen.getByRole('button', { name: 'Board' }))
+    await waitFor(() => expect(one('.board')).not.toBeNull())
+    failing.add('board')
+    fireEvent.click(one('.board-ostrel')!)
+    await waitFor(() => expect(one('.ostrel-card')).not.toBeNull())
+    fireEvent.click(screen.getByRole('button', { name: 'Skip for now' }))
+    await screen.findByRole('alert')
+    expect(current()).toEqual(opened)
+
+    // The menu: back to the notebooks, nothing to save.
+    native.menu('your-notebooks')
+    await screen.findByPlaceholderText('WIP No. 02')
+    expect(native.calls).not.toContain('book_save')
+  })
+
+  it('on a page of the notebook, keeps that page’s tab marked and the others working', async () => {
+    failing.add('cast')
+    const { go, opened } = await openBook(savedBook())
+    await go('story')
+    fireEvent.click(one('.inside-tab.is-tab-2')!)
+    await screen.findByRole('alert')
+    expect(one('.inside-tab.is-current')!.classList.contains('is-tab-2')).toBe(true)
+    fireEvent.click(one('.inside-tab.is-tab-3')!)
+    await waitFor(() => expect(one('.world-description-input')).not.toBeNull())
+    expect(current()).toEqual(opened)
+  })
+
+  it('on the cover, is tried again for the next book opened, and from the focus card leads back', async () => {
+    failing.add('cover')
+    const other = put(savedBook(), ['workingTitle'], 'Tide Tables')
+    const { native } = await openBook(savedBook(), { '/home/ann/Books/Tide Tables.velloquine': other })
+    expect(one('.fresh-desk')).toBeNull()
+    await screen.findByRole('alert')
+
+    failing.delete('cover')
+    native.chooseInOpenDialog('/home/ann/Books/Tide Tables.velloquine')
+    native.menu('open-notebook')
+    await waitFor(() => expect(text('h1.fresh-title')).toBe('Tide Tables'))
+
+    failing.add('focus')
+    fireEvent.click(screen.getByRole('button', { name: 'Open Notebook' }))
+    await waitFor(() => expect(one('.inside-tabs')).not.toBeNull())
+    fireEvent.click(screen.getByRole('button', { name: 'Focus' }))
+    await screen.findByRole('alert')
+    fireEvent.click(screen.getByRole('button', { name: 'Back to the full Notebook' }))
+    await waitFor(() => expect(one('.story-steps')).not.toBeNull())
   })
 })
