@@ -188,6 +188,8 @@ export const uiStrings = {
     topBar: {
       choosingOstrel: 'New Notebook',
     },
+    // Shown in place of a screen that could not be drawn.
+    screenTrouble: 'This page couldn’t be shown.',
     edit: {
       hint: 'Double-click to edit',
       author: 'Author',

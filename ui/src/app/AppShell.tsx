@@ -26,8 +26,10 @@ import { WorldPage } from '../screens/world/WorldPage'
 import { inNativeShell, listen, shellCall } from '../shell'
 import { isWindows, uiStrings } from '../strings'
 import { FeedbackDialog } from '../widgets/FeedbackDialog'
+import { OpenBookIcon } from '../widgets/icons'
 import { Notice } from '../widgets/Notice'
-import { PlacesContext, type PlacesState } from '../widgets/TopBar'
+import { ScreenBoundary, ScreenTrouble } from '../widgets/ScreenBoundary'
+import { PlacesContext, type PlacesState, TopBarButton } from '../widgets/TopBar'
 import type { DialogOptions } from './dialogs'
 import * as edits from './edits'
 import {
@@ -37,6 +39,7 @@ import {
   enterNotes,
   goTo,
   type InsideScreen,
+  insideScreens,
   isInsideScreen,
   loadStartData,
   openBook,
@@ -90,6 +93,9 @@ export function AppShell() {
   const [focusLink, setFocusLink] = useState(false)
   const [feedbackOpen, setFeedbackOpen] = useState(false)
   const [showWorkOpen, setShowWorkOpen] = useState(false)
+  // Raised whenever a created or opened book becomes the document: a screen
+  // that failed is tried again for another book, even on the same screen.
+  const [openings, setOpenings] = useState(0)
   // Read only by the flows, never drawn: where the ostrel screen leads after
   // Set or Skip, the last inside screen shown, and the screen the focus
   // card goes back to.
@@ -110,7 +116,10 @@ export function AppShell() {
     latestBook.current = next
     setBook(next)
   }
-  const file = useBookFile(book, replaceBook)
+  const file = useBookFile(book, (next) => {
+    setOpenings((count) => count + 1)
+    replaceBook(next)
+  })
   const latestFile = useRef(file)
   latestFile.current = file
   const images = useImageUrls(book.images)
@@ -376,7 +385,7 @@ export function AppShell() {
       onExpand: (request: ExpandRequest) => {
         if (request.to === 'back') return goTo(host, focusReturn.current)
         if (request.to === 'cast') {
-          patch({ selectedCastId: request.id })
+          if (request.id !== undefined) patch({ selectedCastId: request.id })
           return goTo(host, 'cast')
         }
         setFocusLink(request.link === true)
@@ -413,9 +422,33 @@ export function AppShell() {
     }
   }
 
+  // In place of a screen that fails: the open binder with its tabs (the
+  // current one marked on the notebook's own screens), or, where there is no
+  // binder, the top bar alone; from the focus card, the way back.
+  const trouble = () => {
+    if (screen === 'start' || screen === 'ostrel') return <ScreenTrouble />
+    if (screen === 'focus') {
+      return (
+        <ScreenTrouble
+          actions={
+            <TopBarButton label={uiStrings.ui.focusWindow.expand} onClick={() => goTo(host, focusReturn.current)}>
+              <OpenBookIcon />
+            </TopBarButton>
+          }
+        />
+      )
+    }
+    const page = isInsideScreen(screen) ? insideScreens.indexOf(screen) + 1 : 0
+    return <ScreenTrouble binder={{ page, onTab, builtPages }} />
+  }
+
   return (
     <>
-      <PlacesContext.Provider value={places}>{renderScreen()}</PlacesContext.Provider>
+      <PlacesContext.Provider value={places}>
+        <ScreenBoundary key={`${screen}:${openings}`} fallback={trouble()}>
+          {renderScreen()}
+        </ScreenBoundary>
+      </PlacesContext.Provider>
       {showWorkOpen && (
         <ShowWorkDialog
           onMake={(full) =>

@@ -16,6 +16,7 @@ import {
   type Playlist,
   type Story,
 } from '../book/model'
+import { isRecord } from '../book/values'
 import { type CardNoteKind, ensureNotes, noteForCard } from '../notes/model'
 import { propagateStory } from '../screens/story/story'
 
@@ -36,8 +37,9 @@ export function addPlace(book: BookDocument, place: Place = newPlace()): { book:
   return { book: { ...book, world: [...book.world, added], selectedPlaceId: added.id }, place: added }
 }
 
+// What a stored list holds besides records is never the item of an id.
 function updated<T extends { id: string; updatedAt: string }>(list: readonly T[], id: string, fields: Partial<T>, at: string): T[] {
-  return list.map((item) => (item.id === id ? { ...item, ...fields, updatedAt: at } : item))
+  return list.map((item) => (isRecord(item) && item.id === id ? { ...item, ...fields, updatedAt: at } : item))
 }
 
 export function updateCastMember(book: BookDocument, id: string, fields: Partial<CastMember>, at = nowIso()): BookDocument {
@@ -65,8 +67,11 @@ export function addPictures(
 }
 
 // The picture's data stays in `images`; the next save leaves it out of the file.
+// What the list holds besides records stays as it is.
 export function deleteMoodPicture(book: BookDocument, id: string): BookDocument {
-  const mood = book.mood.filter((picture) => picture.id !== id).map((picture, index) => ({ ...picture, position: index }))
+  const mood = book.mood
+    .filter((picture) => !(isRecord(picture) && picture.id === id))
+    .map((picture, index) => (isRecord(picture) ? { ...picture, position: index } : picture))
   return { ...book, mood }
 }
 
@@ -90,7 +95,7 @@ export function changeStory(book: BookDocument, fields: Partial<Story>): BookDoc
 export { deleteCard, deleteNote } from '../notes/model'
 
 export function changeNote(book: BookDocument, id: string, fields: Partial<Note>): BookDocument {
-  return { ...book, notes: book.notes.map((note) => (note?.id === id ? { ...note, ...fields } : note)) }
+  return { ...book, notes: book.notes.map((note) => (isRecord(note) && note.id === id ? { ...note, ...fields } : note)) }
 }
 
 // A card added from the notes screen: a new member or place, selected, with

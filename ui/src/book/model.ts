@@ -119,11 +119,12 @@ export function newMoodPicture(image: string): MoodPicture {
   return { id: newId(), createdAt: now, updatedAt: now, image, caption: '', position: 0 }
 }
 
+// What a stored list holds besides records moves along as it is.
 export function moveItem<T extends { position: number }>(list: readonly T[], from: number, to: number): T[] {
   const copy = [...list]
   const [moved] = copy.splice(from, 1)
   copy.splice(to, 0, moved)
-  return copy.map((item, index) => ({ ...item, position: index }))
+  return copy.map((item, index) => (isRecord(item) ? { ...item, position: index } : item))
 }
 
 // Fills {key} placeholders in one pass; a key without a value stays as written.

@@ -3,6 +3,7 @@
 // the book: each returns a new book (or the same one when nothing changes)
 // and never changes its argument.
 import { type BookDocument, newId, type Note, nowIso, padTwo } from '../book/model'
+import { isRecord, itemId, shownText } from '../book/values'
 import { uiStrings } from '../strings'
 
 export const sectionKinds = ['synopsis', 'outline', 'characters', 'setting', 'open_questions', 'thoughts'] as const
@@ -51,9 +52,15 @@ function notesOf(book: BookDocument): Note[] {
   return (Array.isArray(book.notes) ? book.notes : []) as Note[]
 }
 
-function cardsFor(book: BookDocument, kind: string): readonly { id: string; name: string }[] {
-  const list = kind === 'character' ? book.cast : kind === 'place' ? book.world : []
-  return Array.isArray(list) ? list : []
+// The cards of a list that a note can be linked to: records with a text id.
+// Each keeps its place in the whole list.
+function cardsFor(book: BookDocument, kind: string): { id: string; name: unknown; index: number }[] {
+  const list: unknown = kind === 'character' ? book.cast : kind === 'place' ? book.world : []
+  if (!Array.isArray(list)) return []
+  return list.flatMap((card, index) => {
+    const id = itemId(card)
+    return id === null ? [] : [{ id, name: (card as { name?: unknown }).name, index }]
+  })
 }
 
 // The text a synopsis shows once its markup is gone, with whitespace runs as
@@ -112,8 +119,7 @@ export function ensureNotes(book: BookDocument): BookDocument {
   // One card note per card, titled with the card's trimmed name.
   for (const kind of ['character', 'place'] as const) {
     for (const card of cardsFor(book, kind)) {
-      if (typeof card !== 'object' || card === null) continue
-      const name = text(card.name).trim()
+      const name = shownText(card.name).trim()
       const index = notes.findIndex((note) => isNote(note) && note.kind === kind && note.linkedCardId === card.id)
       if (index < 0) replace([...notes, newNote(kind, name, '', false, card.id)])
       else if (notes[index].title !== name) replace(notes.map((note, at) => (at === index ? { ...note, title: name } : note)))
@@ -126,12 +132,9 @@ export function ensureNotes(book: BookDocument): BookDocument {
 // The card notes of a kind in the order of their cards; notes without a card
 // of that list come after them, and ties go by time of creation.
 export function cardNotes(book: BookDocument, kind: CardNoteKind): Note[] {
-  const cards = cardsFor(book, kind)
   const order = new Map<string, number>()
-  cards.forEach((card, index) => {
-    if (typeof card === 'object' && card !== null && !order.has(card.id)) order.set(card.id, index)
-  })
-  const unlinked = cards.length
+  for (const card of cardsFor(book, kind)) if (!order.has(card.id)) order.set(card.id, card.index)
+  const unlinked = Number.MAX_SAFE_INTEGER
   const rank = (note: Note) => order.get(note.linkedCardId as string) ?? unlinked
   return notesOf(book)
     .filter((note) => isNote(note) && note.kind === kind)
@@ -145,18 +148,35 @@ export function noteForCard(book: BookDocument, cardId: string): Note | undefine
   return notesOf(book).find((note) => isNote(note) && note.linkedCardId === cardId)
 }
 
+// A list without the card of that id, the other cards renumbered by their
+// new place; what the list holds besides records stays as it is.
+function without<T>(list: readonly T[], cardId: string): T[] {
+  return list
+    .filter((card) => itemId(card) !== cardId)
+    .map((card, index) => (isRecord(card) ? { ...card, position: index } : card))
+}
+
+// The first card of a list that can be selected.
+function firstId(list: readonly unknown[]): string | null {
+  for (const card of list) {
+    const id = itemId(card)
+    if (id !== null) return id
+  }
+  return null
+}
+
 // The card with that id leaves whichever list holds it, the rest renumbered;
 // a selection of it moves to the first remaining card of its list, and its
 // notes go too. Its picture stays in `images` until the next save.
 export function deleteCard(book: BookDocument, cardId: string): BookDocument {
-  const cast = book.cast.filter((card) => card.id !== cardId).map((card, index) => ({ ...card, position: index }))
-  const world = book.world.filter((card) => card.id !== cardId).map((card, index) => ({ ...card, position: index }))
+  const cast = without(book.cast, cardId)
+  const world = without(book.world, cardId)
   return {
     ...book,
     cast,
     world,
-    selectedCastId: book.selectedCastId === cardId ? (cast[0]?.id ?? null) : book.selectedCastId,
-    selectedPlaceId: book.selectedPlaceId === cardId ? (world[0]?.id ?? null) : book.selectedPlaceId,
+    selectedCastId: book.selectedCastId === cardId ? firstId(cast) : book.selectedCastId,
+    selectedPlaceId: book.selectedPlaceId === cardId ? firstId(world) : book.selectedPlaceId,
     notes: notesOf(book).filter((note) => !(isNote(note) && note.linkedCardId === cardId)),
   }
 }

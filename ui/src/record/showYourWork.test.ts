@@ -104,6 +104,22 @@ describe('showYourWork', () => {
     ])
   })
 
+  // A book from elsewhere: title and author as their text, notes that are not records left out.
+  it.each([
+    ['a number', 42, null, { title: '42', author: '' }, '42'],
+    ['a record', { text: 'x' }, 7, { title: '', author: '7' }, 'Untitled'],
+    ['missing', undefined, ['Ann'], { title: '', author: '' }, 'Untitled'],
+  ])('takes a title that is %s as its text', async (_name, title, author, written, named) => {
+    const work = fakeWork()
+    const book = { ...outlineBook(), workingTitle: title, author, notes: [null, 'a loose line', ['x'], ...outlineBook().notes] } as unknown as BookDocument
+    expect(await showYourWork('/home/a/Book/x.velloquine', book, false, work.tools)).toBe(true)
+    expect(work.summarize.mock.calls[0][1]).toEqual(new Map([['n1', 'outline']]))
+    expect(work.workRecordPdf.mock.calls[0][1]).toEqual(written)
+    expect(work.dialogs).toEqual([
+      { filters: [{ name: 'PDF', extensions: ['pdf'] }], defaultPath: `/home/a/Book/${named} · Record of Work · Mar 5, 2026.pdf` },
+    ])
+  })
+
   it('gives false and saves nothing when the save dialog is cancelled', async () => {
     for (const dialog of [null, '']) {
       const work = fakeWork({ dialog })

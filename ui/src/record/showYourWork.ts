@@ -4,6 +4,7 @@
 // writer are chunks of their own, loaded only here.
 import type { DialogOptions } from '../app/dialogs'
 import { type BookDocument, fillTemplate } from '../book/model'
+import { isRecord, shownText } from '../book/values'
 import { invoke, shellCall } from '../shell'
 import { uiStrings } from '../strings'
 import type { BookWorkRecord } from './workRecord'
@@ -60,13 +61,18 @@ export async function showYourWork(
   const { workRecordPdf, toBase64 } = await tools.pdf()
 
   const record = await tools.invoke<BookWorkRecord>('book_work_record', { path })
-  const noteKinds = new Map(book.notes.map((note) => [note.id, note.kind]))
+  // A book from elsewhere may hold anything in its notes, title and author.
+  const noteKinds = new Map<string, string>()
+  for (const note of book.notes) {
+    if (isRecord(note) && typeof note.id === 'string' && typeof note.kind === 'string') noteKinds.set(note.id, note.kind)
+  }
+  const title = shownText(book.workingTitle)
   const summary = summarize(record, noteKinds)
-  const bytes = await workRecordPdf(summary, { title: book.workingTitle, author: book.author }, version, full)
+  const bytes = await workRecordPdf(summary, { title, author: shownText(book.author) }, version, full)
 
   const chosen = await save({
     filters: [{ name: uiStrings.ui.workRecord.kind, extensions: ['pdf'] }],
-    defaultPath: recordPath(path, book.workingTitle, longDate(tools.now())),
+    defaultPath: recordPath(path, title, longDate(tools.now())),
   })
   if (typeof chosen !== 'string' || chosen === '') return false
   await tools.invoke<null>('save_pdf', { path: withPdfExtension(chosen), base64: toBase64(bytes) })

@@ -1,11 +1,13 @@
 import { type ChangeEvent, type DragEvent, useRef, useState } from 'react'
 
-import { type BookDocument, boardPicks, showsOnBoard } from '../../book/model'
+import { type BookDocument, boardPicks, type CastMember, type Place } from '../../book/model'
 import { imageFiles, importImages, isFileDrop } from '../../book/pictures'
+import { isRecord, itemId, ownValue, shownText } from '../../book/values'
 import { uiStrings } from '../../strings'
 import { EditableText } from '../../widgets/EditableText'
 import { CassetteIcon, PencilIcon } from '../../widgets/icons'
 import { FocusButton, TopBar } from '../../widgets/TopBar'
+import { cardOnBoard } from '../cards/storedCards'
 import { cassetteLabel, isValidLink, mixName, openLink } from '../mood/links'
 import { byline, hasOstrel, isLongTitle } from './board'
 import { BoardSlotRow } from './BoardSlotRow'
@@ -36,7 +38,8 @@ const labels = uiStrings.ui.board
 // The whole notebook on one board: the ostrel, title, author and sentence,
 // the first five mood pictures, the first four people and places that have
 // something to show, and the mix. Each leads to its page; each row reorders
-// by dragging.
+// by dragging. A book from elsewhere may hold anything in these: values show
+// as their text, and what is not a record in a list is not on the Board.
 export function Board({
   draft,
   onEditOstrel,
@@ -54,7 +57,9 @@ export function Board({
   const [filesOver, setFilesOver] = useState(false)
   const fileInput = useRef<HTMLInputElement>(null)
   const images = draft.images
-  const imageOf = (id: string | null) => (id === null ? null : (images[id] ?? null))
+  const imageOf = (id: unknown) => ownValue(images, id) ?? null
+  // A card leads to its page, selected there when it has an id to select.
+  const idOf = (item: unknown) => itemId(item) ?? undefined
 
   const addFiles = async (files: File[]) => {
     if (files.length === 0) return
@@ -85,11 +90,14 @@ export function Board({
     void addFiles(imageFiles(event.dataTransfer.files))
   }
 
-  const ostrel = hasOstrel(draft.ostrel) ? draft.ostrel : null
-  const long = isLongTitle(draft.workingTitle) ? ' is-long' : ''
-  const sentence = draft.story.sentence.trim()
-  const mix = mixName(draft.workingTitle, draft.playlist)
-  const link = draft.playlist.url.trim()
+  const storedOstrel = shownText(draft.ostrel)
+  const ostrel = hasOstrel(storedOstrel) ? storedOstrel : null
+  const title = shownText(draft.workingTitle)
+  const author = shownText(draft.author)
+  const long = isLongTitle(title) ? ' is-long' : ''
+  const sentence = shownText(draft.story.sentence).trim()
+  const mix = mixName(title, draft.playlist)
+  const link = shownText(draft.playlist.url).trim()
   const cassette = cassetteLabel(mix, link)
 
   return (
@@ -121,7 +129,7 @@ export function Board({
             <div className="board-heading">
               <EditableText
                 as="h1"
-                value={draft.workingTitle}
+                value={title}
                 className={`board-title${long}`}
                 inputClassName={`board-title board-title-input${long}`}
                 label={labels.rename}
@@ -129,8 +137,8 @@ export function Board({
               />
               <EditableText
                 as="p"
-                value={draft.author}
-                display={byline(draft.author)}
+                value={author}
+                display={byline(author)}
                 className="board-author"
                 inputClassName="board-author board-author-input"
                 label={uiStrings.ui.edit.author}
@@ -151,7 +159,7 @@ export function Board({
             >
               <BoardSlotRow
                 className="board-mosaic"
-                slots={boardPicks(draft.mood, () => true, 5)}
+                slots={boardPicks(draft.mood, isRecord, 5)}
                 total={5}
                 onMove={onMoveMood}
                 render={({ item }) => {
@@ -177,10 +185,10 @@ export function Board({
                 <p className="board-label">{labels.castLabel}</p>
                 <BoardSlotRow
                   className="board-cast"
-                  slots={boardPicks(draft.cast, showsOnBoard, 4)}
+                  slots={boardPicks<CastMember>(draft.cast, cardOnBoard, 4)}
                   total={4}
                   onMove={onMoveCast}
-                  render={({ item }) => <BoardPersonTile member={item} image={imageOf(item.image)} onOpen={() => onCast(item.id)} />}
+                  render={({ item }) => <BoardPersonTile member={item} image={imageOf(item.image)} onOpen={() => onCast(idOf(item))} />}
                   empty={<BoardEmptySlot label={labels.emptyPerson} onClick={() => onCast()} />}
                 />
               </div>
@@ -188,10 +196,10 @@ export function Board({
                 <p className="board-label">{labels.worldLabel}</p>
                 <BoardSlotRow
                   className="board-world"
-                  slots={boardPicks(draft.world, showsOnBoard, 4)}
+                  slots={boardPicks<Place>(draft.world, cardOnBoard, 4)}
                   total={4}
                   onMove={onMoveWorld}
-                  render={({ item }) => <BoardPlaceTile place={item} image={imageOf(item.image)} onOpen={() => onWorld(item.id)} />}
+                  render={({ item }) => <BoardPlaceTile place={item} image={imageOf(item.image)} onOpen={() => onWorld(idOf(item))} />}
                   empty={<BoardEmptySlot label={labels.emptyPlace} onClick={() => onWorld()} />}
                 />
               </div>

@@ -2,10 +2,11 @@ import { type DragEvent, type ReactNode, useState } from 'react'
 
 import type { BoardPick } from '../../book/model'
 import { endReorderDrag, startReorderDrag } from '../../book/pictures'
+import { itemId } from '../../book/values'
 import { uiStrings } from '../../strings'
 import { dropMove } from './board'
 
-export type BoardSlotRowProps<T extends { id: string }> = {
+export type BoardSlotRowProps<T> = {
   className: string
   slots: readonly BoardPick<T>[]
   total: number
@@ -17,7 +18,7 @@ export type BoardSlotRowProps<T extends { id: string }> = {
 // One row of the Board: its picks, then empty slots up to its number, the
 // picks reordered by dragging within the row only. Indexes given to `onMove`
 // are those of the full list, so items not on the Board move along.
-export function BoardSlotRow<T extends { id: string }>({ className, slots, total, onMove, render, empty }: BoardSlotRowProps<T>) {
+export function BoardSlotRow<T>({ className, slots, total, onMove, render, empty }: BoardSlotRowProps<T>) {
   const [dragging, setDragging] = useState<number | null>(null)
   const [target, setTarget] = useState<number | null>(null)
   const movable = slots.length > 1
@@ -51,7 +52,7 @@ export function BoardSlotRow<T extends { id: string }>({ className, slots, total
     if (slot === target && dragging !== null && slot !== dragging) classes.push('is-drop-target')
     return (
       <div
-        key={pick.item.id}
+        key={itemId(pick.item) ?? `#${pick.index}`}
         className={classes.join(' ')}
         draggable={movable}
         title={movable ? uiStrings.ui.board.dragHint : undefined}

@@ -1,4 +1,5 @@
 import type { CastMember, Place } from '../../book/model'
+import { shownText } from '../../book/values'
 import { uiStrings } from '../../strings'
 
 type TileProps = { name: string; image: string | null | undefined; className: string; onOpen: () => void }
@@ -22,11 +23,11 @@ function BoardTile({ name, image, className, onOpen }: TileProps) {
 }
 
 export function BoardPersonTile({ member, image, onOpen }: { member: CastMember; image?: string | null; onOpen: () => void }) {
-  return <BoardTile name={member.name} image={image} className="board-person" onOpen={onOpen} />
+  return <BoardTile name={shownText(member.name)} image={image} className="board-person" onOpen={onOpen} />
 }
 
 export function BoardPlaceTile({ place, image, onOpen }: { place: Place; image?: string | null; onOpen: () => void }) {
-  return <BoardTile name={place.name} image={image} className="board-person is-place" onOpen={onOpen} />
+  return <BoardTile name={shownText(place.name)} image={image} className="board-person is-place" onOpen={onOpen} />
 }
 
 // A free slot: a plus, its label for assistive technology only.

@@ -1,9 +1,11 @@
 import { Fragment, useState } from 'react'
 
-import { boardMarkerIndex, fillTemplate, showsOnBoard } from '../../book/model'
+import { boardMarkerIndex, fillTemplate } from '../../book/model'
 import { endReorderDrag, startReorderDrag } from '../../book/pictures'
+import { itemId, ownValue, records, shownText } from '../../book/values'
 import { CardMenu } from '../../widgets/CardMenu'
 import { LineIcon } from '../../widgets/icons'
+import { cardOnBoard } from './storedCards'
 import './cards.css'
 
 // The texts a card list takes from its page's group; the cast names its add
@@ -34,6 +36,9 @@ export type CardGridProps<T extends GridCard> = {
 
 // The right page of the cast and the world: photo tiles in list order, the
 // Board marker after the fourth card that shows on the Board, the add tile.
+// What a stored list holds besides records is no card: it shows no tile and
+// keeps its place (moves go by places in the whole list). A card without a
+// text id shows, but cannot be selected or deleted.
 export function CardGrid<T extends GridCard>({
   items,
   labels,
@@ -48,7 +53,8 @@ export function CardGrid<T extends GridCard>({
 }: CardGridProps<T>) {
   const [dragging, setDragging] = useState<number | null>(null)
   const [target, setTarget] = useState<number | null>(null)
-  const marker = boardMarkerIndex(items, showsOnBoard, 4)
+  const cards = records(items)
+  const marker = boardMarkerIndex(cards, ({ item }) => cardOnBoard(item), 4)
   const addText = 'addSomeone' in labels ? labels.addSomeone : labels.add
 
   const endDrag = () => {
@@ -62,18 +68,19 @@ export function CardGrid<T extends GridCard>({
       {labels.listEyebrow !== '' && <p className="eyebrow card-list-eyebrow">{labels.listEyebrow}</p>}
       <div className="card-grid-scroll">
         <div className="card-grid">
-          {items.map((card, index) => {
-            const name = card.name.trim()
+          {cards.map(({ item: card, index }, at) => {
+            const id = itemId(card)
+            const name = shownText(card.name).trim()
             const shownName = name || labels.unnamed
-            const url = card.image === null ? undefined : images[card.image]
-            const role = subline(card)
+            const url = ownValue(images, card.image)
+            const role = subline(card as T)
             const classes = ['card-tile']
             if (wide) classes.push('is-wide')
-            if (card.id === selectedId) classes.push('is-selected')
+            if (id !== null && id === selectedId) classes.push('is-selected')
             if (index === dragging) classes.push('is-dragging')
             if (index === target && dragging !== null && index !== dragging) classes.push('is-drop-target')
             return (
-              <Fragment key={card.id}>
+              <Fragment key={id ?? `#${index}`}>
                 <div
                   className={classes.join(' ')}
                   draggable
@@ -98,7 +105,7 @@ export function CardGrid<T extends GridCard>({
                   }}
                   onDragEnd={endDrag}
                 >
-                  <button type="button" className="card-tile-main" onClick={() => onSelect(card.id)}>
+                  <button type="button" className="card-tile-main" onClick={() => id !== null && onSelect(id)}>
                     {url ? (
                       <span className="card-tile-frame">
                         <img src={url} alt="" draggable={false} />
@@ -109,19 +116,21 @@ export function CardGrid<T extends GridCard>({
                     <span className={`card-tile-name${name ? '' : ' is-placeholder'}`}>{shownName}</span>
                     {role !== '' && <span className="card-tile-role">{role}</span>}
                   </button>
-                  <CardMenu
-                    label={fillTemplate(labels.menu.more, { name: shownName })}
-                    deleteLabel={labels.menu.delete}
-                    confirmDeleteLabel={fillTemplate(labels.menu.confirmDelete, { name: name || labels.menu.unnamed })}
-                    confirmQuestion={{
-                      text: fillTemplate(labels.menu.confirmDelete, { name: name || labels.menu.unnamed }),
-                      yes: labels.menu.yes,
-                      no: labels.menu.no,
-                    }}
-                    onDelete={() => onDelete(card.id)}
-                  />
+                  {id !== null && (
+                    <CardMenu
+                      label={fillTemplate(labels.menu.more, { name: shownName })}
+                      deleteLabel={labels.menu.delete}
+                      confirmDeleteLabel={fillTemplate(labels.menu.confirmDelete, { name: name || labels.menu.unnamed })}
+                      confirmQuestion={{
+                        text: fillTemplate(labels.menu.confirmDelete, { name: name || labels.menu.unnamed }),
+                        yes: labels.menu.yes,
+                        no: labels.menu.no,
+                      }}
+                      onDelete={() => onDelete(id)}
+                    />
+                  )}
                 </div>
-                {index === marker && (
+                {at === marker && (
                   <div className="card-board-note">
                     <span>{labels.boardNote}</span>
                   </div>
@@ -137,7 +146,7 @@ export function CardGrid<T extends GridCard>({
             <span>{addText}</span>
           </button>
         </div>
-        {items.length === 0 && <p className="card-empty">{labels.emptyList}</p>}
+        {cards.length === 0 && <p className="card-empty">{labels.emptyList}</p>}
         <p className="card-footer-note">{labels.footer}</p>
       </div>
     </div>

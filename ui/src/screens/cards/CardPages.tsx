@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react'
 
+import { itemId, ownValue, shownText } from '../../book/values'
 import { InsidePages } from '../../widgets/InsidePages'
 import { CardGrid, type CardLabels, type GridCard } from './CardGrid'
 import { importCardPhoto } from './cardDetail'
@@ -41,7 +42,8 @@ export type CardPagesProps<T extends RoleCard> = Omit<CardPageProps<T>, 'onChang
 // the left page, the grid of all cards on the right.
 export function CardPages<T extends RoleCard>(props: CardPagesProps<T>) {
   const { items, selectedId, images, onChange, onAddImage, onTab } = props
-  const card = items.find((item) => item.id === selectedId)
+  // Only a card with a text id can be the selected one.
+  const card = selectedId === null ? undefined : items.find((item) => itemId(item) === selectedId)
   return (
     <InsidePages
       page={props.page}
@@ -51,7 +53,7 @@ export function CardPages<T extends RoleCard>(props: CardPagesProps<T>) {
       next={{ label: props.next, onClick: props.onDone }}
       left={
         card ? (
-          props.detail(card, card.image === null ? undefined : images[card.image], async (file) => {
+          props.detail(card, ownValue(images, card.image), async (file) => {
             const image = await importCardPhoto(file, onAddImage)
             if (image !== null) onChange(card.id, { image })
           })
@@ -66,7 +68,7 @@ export function CardPages<T extends RoleCard>(props: CardPagesProps<T>) {
         <CardGrid
           items={items}
           labels={props.labels}
-          subline={(item) => item.role.trim()}
+          subline={(item) => shownText(item.role).trim()}
           wide={props.wide}
           selectedId={selectedId}
           images={images}

@@ -1,6 +1,7 @@
 import { Fragment } from 'react'
 
 import type { CastMember } from '../../book/model'
+import { shownText } from '../../book/values'
 import { uiStrings } from '../../strings'
 import { GrowingTextarea } from '../../widgets/GrowingTextarea'
 import { CardPhoto, useNameFocus } from '../cards/cardDetail'
@@ -17,9 +18,11 @@ export type CastDetailProps = {
 }
 
 // One character in full: photo, name, who they are and the three questions.
+// A field that a book from elsewhere holds as something else shows as its
+// text until it is typed into.
 export function CastDetail({ member, example, image, onChange, onPickImage }: CastDetailProps) {
   const texts = uiStrings.ui.cast
-  const name = useNameFocus(member.name)
+  const name = useNameFocus(shownText(member.name))
   return (
     <>
       <p className="eyebrow">{uiStrings.cast.eyebrow}</p>
@@ -37,7 +40,7 @@ export function CastDetail({ member, example, image, onChange, onPickImage }: Ca
             ref={name}
             className="cast-name"
             type="text"
-            value={member.name}
+            value={shownText(member.name)}
             placeholder={example.name}
             aria-label={texts.nameLabel}
             onChange={(event) => onChange({ name: event.target.value })}
@@ -45,7 +48,7 @@ export function CastDetail({ member, example, image, onChange, onPickImage }: Ca
           <input
             className="cast-role"
             type="text"
-            value={member.role}
+            value={shownText(member.role)}
             placeholder={example.role}
             aria-label={texts.roleLabel}
             onChange={(event) => onChange({ role: event.target.value })}
@@ -61,7 +64,7 @@ export function CastDetail({ member, example, image, onChange, onPickImage }: Ca
               <GrowingTextarea
                 className="cast-question-input"
                 oneLine
-                value={member[key as Detail]}
+                value={shownText(member[key as Detail])}
                 placeholder={example[key as Detail]}
                 onChange={(text) => onChange({ [key]: text })}
               />

@@ -1,6 +1,7 @@
 import { type MouseEvent, useCallback, useEffect, useLayoutEffect, useRef } from 'react'
 
-import { fillTemplate, padTwo } from '../../book/model'
+import { fillTemplate } from '../../book/model'
+import { shownText } from '../../book/values'
 import { uiStrings } from '../../strings'
 import { EditableText } from '../../widgets/EditableText'
 import { ArrowRightIcon, OpenBookIcon } from '../../widgets/icons'
@@ -25,8 +26,12 @@ const labels = uiStrings.ui
 const stop = (event: MouseEvent) => event.stopPropagation()
 
 // The closed notebook with its title, author and WIP stamp, each edited in
-// place, and before the first opening a word of welcome beside it.
-export function Cover({ wipNumber, title, author, opened, onRename, onAuthor, onWip, onOpen }: CoverProps) {
+// place, and before the first opening a word of welcome beside it. A book
+// from elsewhere may hold anything in these: each shows as its text.
+export function Cover({ wipNumber, title: storedTitle, author: storedAuthor, opened, onRename, onAuthor, onWip, onOpen }: CoverProps) {
+  const title = shownText(storedTitle)
+  const author = shownText(storedAuthor)
+  const wip = shownText(wipNumber)
   const area = useRef<HTMLDivElement>(null)
   const fit = useCallback(() => fitTitle(area.current?.querySelector<HTMLElement>('h1.fresh-title') ?? null), [])
 
@@ -51,8 +56,8 @@ export function Cover({ wipNumber, title, author, opened, onRename, onAuthor, on
 
   const size = titleSizeClass(title)
   const saveWip = (text: string) => {
-    const wip = Number(text)
-    if (Number.isInteger(wip) && wip > 0 && wip !== wipNumber) onWip(wip)
+    const typed = Number(text)
+    if (Number.isInteger(typed) && typed > 0 && typed !== wipNumber) onWip(typed)
   }
 
   return (
@@ -93,8 +98,8 @@ export function Cover({ wipNumber, title, author, opened, onRename, onAuthor, on
               onSave={onAuthor}
             />
             <EditableText
-              value={String(wipNumber)}
-              display={fillTemplate(labels.newNotebook.wipLabel, { number: padTwo(wipNumber) })}
+              value={wip}
+              display={fillTemplate(labels.newNotebook.wipLabel, { number: wip.padStart(2, '0') })}
               className="fresh-wip"
               inputClassName="fresh-stamp-input is-wip"
               label={labels.edit.wip}

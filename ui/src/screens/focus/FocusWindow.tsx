@@ -3,11 +3,13 @@
 // main window made narrow. It fits the window to itself as it changes.
 import { useEffect, useLayoutEffect, useRef, useState } from 'react'
 
-import { type BookDocument, boardPicks, fillTemplate, showsOnBoard } from '../../book/model'
+import { type BookDocument, boardPicks, type CastMember, fillTemplate } from '../../book/model'
+import { itemId, ownValue, records, shownText } from '../../book/values'
 import { FocusClock } from '../../focus/FocusClock'
 import { useFocusTimer } from '../../focus/timer'
 import { uiStrings } from '../../strings'
 import { CassetteIcon, LineIcon } from '../../widgets/icons'
+import { cardOnBoard } from '../cards/storedCards'
 import { cassetteLabel, isValidLink, mixName, openLink } from '../mood/links'
 import {
   availableHeight,
@@ -22,7 +24,8 @@ import './focusWindow.css'
 
 const text = uiStrings.ui.focusWindow
 
-export type ExpandRequest = { to: 'back' } | { to: 'cast'; id: string } | { to: 'mood'; link?: boolean }
+// A cast member without an id to select leads to the cast page all the same.
+export type ExpandRequest = { to: 'back' } | { to: 'cast'; id?: string } | { to: 'mood'; link?: boolean }
 
 function PinIcon() {
   return (
@@ -64,6 +67,8 @@ export function measureNeeded(top: number, body: HTMLElement): number {
   return top + padding + heights + gap * Math.max(0, children.length - 1) + 8
 }
 
+// A book from elsewhere may hold anything in what the card shows: values show
+// as their text, and what is not a record in a list is not shown.
 export function FocusWindow({ draft, onExpand }: { draft: BookDocument; onExpand: (request: ExpandRequest) => void }) {
   const [keepOnTop, setOnTop] = useState(true)
   const [collapsed, setCollapsed] = useState(false)
@@ -74,7 +79,8 @@ export function FocusWindow({ draft, onExpand }: { draft: BookDocument; onExpand
   const bodyRef = useRef<HTMLDivElement>(null)
   const layouts = useRef(0)
 
-  const count = draft.mood.length
+  const pictures = records(draft.mood)
+  const count = pictures.length
   useEffect(() => {
     setPosition(0)
     if (count < 2) return
@@ -82,12 +88,14 @@ export function FocusWindow({ draft, onExpand }: { draft: BookDocument; onExpand
     return () => window.clearInterval(id)
   }, [count])
 
-  const picture = count > 0 ? draft.mood[position % Math.max(1, count)] : null
+  const picture = count > 0 ? pictures[position % Math.max(1, count)].item : null
   const hasPicture = picture !== null
-  const cast = boardPicks(draft.cast, showsOnBoard, 2)
-  const ostrel = draft.ostrel !== null && draft.ostrel !== '' ? draft.ostrel : null
-  const mix = mixName(draft.workingTitle, draft.playlist)
-  const link = draft.playlist.url.trim()
+  const cast = boardPicks<CastMember>(draft.cast, cardOnBoard, 2)
+  const storedOstrel = shownText(draft.ostrel)
+  const ostrel = storedOstrel !== '' ? storedOstrel : null
+  const title = shownText(draft.workingTitle)
+  const mix = mixName(title, draft.playlist)
+  const link = shownText(draft.playlist.url).trim()
 
   // The card fits the window to its content; when the content does not fit
   // the screen, the picture shrinks first and the next layout fits again.
@@ -124,7 +132,7 @@ export function FocusWindow({ draft, onExpand }: { draft: BookDocument; onExpand
     <div className="focus-window">
       <div className="focus-window-top" ref={topRef}>
         <div className="focus-window-bar">
-          <span className="focus-window-title">{draft.workingTitle}</span>
+          <span className="focus-window-title">{title}</span>
           <span className="focus-window-tools">
             <button
               type="button"
@@ -169,9 +177,9 @@ export function FocusWindow({ draft, onExpand }: { draft: BookDocument; onExpand
             <div className="focus-window-picture">
               <button type="button" className="focus-window-frame" onClick={() => onExpand({ to: 'mood' })}>
                 <img
-                  key={`${position}:${picture.id}`}
+                  key={`${position}:${itemId(picture)}`}
                   className="focus-window-pic"
-                  src={draft.images[picture.image]}
+                  src={ownValue(draft.images, picture.image)}
                   alt=""
                   style={{ height: pictureHeight }}
                 />
@@ -193,18 +201,19 @@ export function FocusWindow({ draft, onExpand }: { draft: BookDocument; onExpand
                 {text.cast}
               </div>
               <div className="focus-window-chips">
-                {cast.map(({ item }) => {
-                  const name = item.name.trim()
-                  const image = item.image !== null ? draft.images[item.image] : undefined
+                {cast.map(({ item, index }) => {
+                  const name = shownText(item.name).trim()
+                  const image = ownValue(draft.images, item.image)
+                  const id = itemId(item) ?? undefined
                   return (
                     <button
-                      key={item.id}
+                      key={id ?? `#${index}`}
                       type="button"
                       className="focus-window-chip"
                       aria-label={name || uiStrings.ui.board.unnamed}
-                      onClick={() => onExpand({ to: 'cast', id: item.id })}
+                      onClick={() => onExpand({ to: 'cast', id })}
                     >
-                      {item.image !== null ? (
+                      {image !== undefined ? (
                         <img className="focus-window-chip-pic" src={image} alt="" />
                       ) : (
                         <span className="focus-window-chip-empty" aria-hidden="true">

@@ -1,6 +1,7 @@
 import { useEffect, useRef } from 'react'
 
 import { defaultMixName, type Playlist } from '../../book/model'
+import { shownText } from '../../book/values'
 import { uiStrings } from '../../strings'
 import { CassetteIcon } from '../../widgets/icons'
 import { isValidLink, openLink } from './links'
@@ -12,11 +13,13 @@ export type MixPanelProps = {
   focusLink: boolean
 }
 
-// The mix under the pictures: its name and its playlist link.
+// The mix under the pictures: its name and its playlist link, each shown as
+// its text whatever a book from elsewhere holds there.
 export function MixPanel({ title, playlist, onPlaylist, focusLink }: MixPanelProps) {
   const texts = uiStrings.ui.mood
   const link = useRef<HTMLInputElement>(null)
-  const url = playlist.url.trim()
+  const storedUrl = shownText(playlist.url)
+  const url = storedUrl.trim()
   const valid = isValidLink(url)
 
   useEffect(() => {
@@ -32,8 +35,8 @@ export function MixPanel({ title, playlist, onPlaylist, focusLink }: MixPanelPro
           type="text"
           className="mood-mix-name-input"
           maxLength={20}
-          value={playlist.label}
-          placeholder={defaultMixName(title, uiStrings.playlist.label)}
+          value={shownText(playlist.label)}
+          placeholder={defaultMixName(shownText(title), uiStrings.playlist.label)}
           onChange={(event) => onPlaylist({ label: event.target.value })}
         />
       </label>
@@ -46,7 +49,7 @@ export function MixPanel({ title, playlist, onPlaylist, focusLink }: MixPanelPro
           id="playlist-link"
           type="text"
           className="mood-mix-link"
-          value={playlist.url}
+          value={storedUrl}
           placeholder={texts.linkPlaceholder}
           data-paste-ignore=""
           spellCheck={false}

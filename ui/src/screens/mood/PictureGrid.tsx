@@ -2,6 +2,7 @@ import { type DragEvent, Fragment, memo, useEffect, useRef, useState } from 'rea
 
 import { boardMarkerIndex, fillTemplate, type MoodPicture } from '../../book/model'
 import { endReorderDrag, imageFiles, importImages, isFileDrop, startReorderDrag } from '../../book/pictures'
+import { itemId, ownValue, records } from '../../book/values'
 import { uiStrings } from '../../strings'
 import { CardMenu } from '../../widgets/CardMenu'
 import { LineIcon } from '../../widgets/icons'
@@ -30,7 +31,10 @@ function isTextField(target: EventTarget | null): boolean {
 
 // The pictures of the mood board: tiles in list order, the Board marker
 // after the fifth, the add tile; files come in by the button, by a drop
-// anywhere on the board and by a paste.
+// anywhere on the board and by a paste. What a stored list holds besides
+// records is no picture: it shows no tile and keeps its place (moves go by
+// places in the whole list); a picture without a text id shows, but cannot
+// be looked at whole or deleted.
 export function PictureGrid({ mood, images, onAdd, onMove, onDelete }: PictureGridProps) {
   const texts = uiStrings.ui.mood
   const [dragging, setDragging] = useState<number | null>(null)
@@ -42,8 +46,9 @@ export function PictureGrid({ mood, images, onAdd, onMove, onDelete }: PictureGr
   const latestAdd = useRef(onAdd)
   latestAdd.current = onAdd
 
-  const marker = boardMarkerIndex(mood, () => true, 5)
-  const viewed = viewing === null ? -1 : mood.findIndex((picture) => picture.id === viewing)
+  const pictures = records(mood)
+  const marker = boardMarkerIndex(pictures, () => true, 5)
+  const viewed = viewing === null ? -1 : pictures.findIndex(({ item }) => itemId(item) === viewing)
 
   // The viewer goes by itself when its picture leaves the list.
   useEffect(() => {
@@ -137,16 +142,17 @@ export function PictureGrid({ mood, images, onAdd, onMove, onDelete }: PictureGr
       <p className="mood-hint">{texts.hint}</p>
       <div className="card-grid-scroll">
         <div className="mood-grid">
-          {mood.map((picture, index) => (
-            <Fragment key={picture.id}>
+          {pictures.map(({ item: picture, index }, at) => (
+            <Fragment key={itemId(picture) ?? `#${index}`}>
               <MoodTile
-                id={picture.id}
+                id={itemId(picture)}
                 index={index}
-                src={images[picture.image]}
+                n={at + 1}
+                src={ownValue(images, picture.image)}
                 mark={index === dragging ? 'dragging' : index === target && dragging !== null ? 'target' : null}
                 actions={actions}
               />
-              {index === marker && (
+              {at === marker && (
                 <div className="card-board-note">
                   <span>{texts.boardNote}</span>
                 </div>
@@ -181,7 +187,7 @@ export function PictureGrid({ mood, images, onAdd, onMove, onDelete }: PictureGr
         </div>
       )}
       {viewed >= 0 && (
-        <PictureViewer src={images[mood[viewed].image]} label={texts.closeView} onClose={() => setViewing(null)} />
+        <PictureViewer src={ownValue(images, pictures[viewed].item.image)} label={texts.closeView} onClose={() => setViewing(null)} />
       )}
     </div>
   )
@@ -197,12 +203,22 @@ type TileActions = {
   remove: (id: string) => void
 }
 
-type MoodTileProps = { id: string; index: number; src: string | undefined; mark: 'dragging' | 'target' | null; actions: TileActions }
+type MoodTileProps = {
+  id: string | null
+  // The picture's place in the whole list, and its number among the pictures shown.
+  index: number
+  n: number
+  src: string | undefined
+  mark: 'dragging' | 'target' | null
+  actions: TileActions
+}
 
 // One picture of the grid, redrawn only when its place, picture or mark changes.
-const MoodTile = memo(function MoodTile({ id, index, src, mark, actions }: MoodTileProps) {
+const MoodTile = memo(function MoodTile({ id, index, n, src, mark, actions }: MoodTileProps) {
   const texts = uiStrings.ui.mood
-  const n = index + 1
+  const view = () => {
+    if (id !== null) actions.view(id)
+  }
   const classes = ['mood-tile']
   if (mark === 'dragging') classes.push('is-dragging')
   if (mark === 'target') classes.push('is-drop-target')
@@ -213,11 +229,11 @@ const MoodTile = memo(function MoodTile({ id, index, src, mark, actions }: MoodT
       tabIndex={0}
       aria-label={fillTemplate(texts.view, { n })}
       draggable
-      onClick={() => actions.view(id)}
+      onClick={view}
       onKeyDown={(event) => {
         if (event.target !== event.currentTarget || (event.key !== 'Enter' && event.key !== ' ')) return
         event.preventDefault()
-        actions.view(id)
+        view()
       }}
       onDragStart={(event) => actions.dragStart(event, index)}
       onDragOver={(event) => actions.dragOver(event, index)}
@@ -226,12 +242,14 @@ const MoodTile = memo(function MoodTile({ id, index, src, mark, actions }: MoodT
       onDragEnd={() => actions.dragEnd()}
     >
       <img src={src} alt={fillTemplate(texts.picture, { n })} draggable={false} />
-      <CardMenu
-        label={fillTemplate(texts.menu.more, { n })}
-        deleteLabel={texts.menu.delete}
-        confirmDeleteLabel={texts.menu.confirmDelete}
-        onDelete={() => actions.remove(id)}
-      />
+      {id !== null && (
+        <CardMenu
+          label={fillTemplate(texts.menu.more, { n })}
+          deleteLabel={texts.menu.delete}
+          confirmDeleteLabel={texts.menu.confirmDelete}
+          onDelete={() => actions.remove(id)}
+        />
+      )}
     </div>
   )
 })

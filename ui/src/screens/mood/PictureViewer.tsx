@@ -3,7 +3,7 @@ import { createPortal } from 'react-dom'
 
 import { LineIcon } from '../../widgets/icons'
 
-export type PictureViewerProps = { src: string; label: string; onClose: () => void }
+export type PictureViewerProps = { src: string | undefined; label: string; onClose: () => void }
 
 // One picture whole, over everything; Escape or a click anywhere closes it,
 // and the focus goes back to where it was.

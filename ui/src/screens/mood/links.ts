@@ -1,6 +1,7 @@
 // The mix: a playlist link under a name. The mood board, the Board and the
 // focus card all speak of it through these.
 import { defaultMixName, fillTemplate, type Playlist } from '../../book/model'
+import { shownText } from '../../book/values'
 import { inNativeShell, shellCall } from '../../shell'
 import { uiStrings } from '../../strings'
 
@@ -23,8 +24,9 @@ export async function openLink(url: string): Promise<void> {
   }
 }
 
+// A stored title or mix name that is not text counts as its text.
 export function mixName(title: string, playlist: Playlist): string {
-  return playlist.label.trim() || defaultMixName(title, uiStrings.playlist.label)
+  return shownText(playlist.label).trim() || defaultMixName(shownText(title), uiStrings.playlist.label)
 }
 
 export function cassetteLabel(label: string, url: string): string {

@@ -2,6 +2,7 @@ import type { Editor } from '@tiptap/core'
 import { type ReactNode, useEffect, useLayoutEffect, useRef, useState } from 'react'
 
 import { type BookDocument, type CastMember, fillTemplate, type Note, nowIso, type Place } from '../../book/model'
+import { isRecord, itemId, ownValue, shownText } from '../../book/values'
 import { NotesEditor } from '../../notes/editor/NotesEditor'
 import { NotesToolbar } from '../../notes/editor/NotesToolbar'
 import { cardNotes, type CardNoteKind, type SectionKind, sectionKinds, shortDate } from '../../notes/model'
@@ -86,14 +87,16 @@ export function NotesScreen(props: NotesScreenProps) {
     savedTimer.current = setTimeout(() => setSavedName(null), savedFor)
   }
 
-  const sectionNote = (kind: SectionKind) => draft.notes.find((note) => note?.kind === kind)
+  // A book from elsewhere may hold anything in its notes: what is not a
+  // record is no note, and a title or body that is not text shows as its text.
+  const sectionNote = (kind: SectionKind) => draft.notes.find((note) => isRecord(note) && note.kind === kind)
 
   const editorFor = (note: Note, autoFocus = false) => (
     <NotesEditor
-      key={note.id}
-      html={note.body}
-      placeholder={placeholders[note.kind] ?? ''}
-      label={note.title}
+      key={String(note.id)}
+      html={shownText(note.body)}
+      placeholder={ownValue(placeholders, note.kind) ?? ''}
+      label={shownText(note.title)}
       autoFocus={autoFocus}
       onChange={(html) => latest.current.onChangeNote(note.id, { body: html, updatedAt: nowIso() })}
       onFocus={(editor) => setActive(editor)}
@@ -124,11 +127,13 @@ export function NotesScreen(props: NotesScreenProps) {
   const cardList = (kind: CardNoteKind) => {
     const cards: readonly (CastMember | Place)[] = kind === 'character' ? draft.cast : draft.world
     const notes = cardNotes(draft, kind)
-    const cardOf = (note: Note) => cards.find((card) => card.id === note.linkedCardId)
+    // A card with a text id only: what else a list holds is no card.
+    const links = (note: Note) => (card: unknown) => itemId(card) !== null && itemId(card) === note.linkedCardId
+    const cardOf = (note: Note) => cards.find(links(note))
     const linked = notes.filter((note) => cardOf(note) !== undefined)
     const ids = linked.map((note) => note.id)
     const onMove = (from: number, to: number) => {
-      const index = (note: Note) => cards.findIndex((card) => card.id === note.linkedCardId)
+      const index = (note: Note) => cards.findIndex(links(note))
       props.onMoveCard(kind, index(linked[from]), index(linked[to]))
     }
     const question = kind === 'character' ? texts.menu.confirmDeletePerson : texts.menu.confirmDeletePlace
@@ -139,11 +144,11 @@ export function NotesScreen(props: NotesScreenProps) {
           <div className="notes-children">
             {notes.map((note) => {
               const card = cardOf(note)
-              const title = (card ? String(card.name ?? '') : note.title).trim()
+              const title = shownText(card ? card.name : note.title).trim()
               const target = note.id === scrollTarget
               return (
                 <NoteToggle
-                  key={note.id}
+                  key={String(note.id)}
                   note={note}
                   title={title || texts.unnamed}
                   faded={title === ''}
@@ -154,7 +159,7 @@ export function NotesScreen(props: NotesScreenProps) {
                   {card && (
                     <div className="notes-card-top">
                       <CardPhoto
-                        image={card.image === null ? undefined : images[card.image]}
+                        image={ownValue(images, card.image)}
                         wide={kind === 'place'}
                         name={title || texts.unnamed}
                         onPick={(file) => void pickPhoto(kind, card.id, file)}
@@ -200,7 +205,7 @@ export function NotesScreen(props: NotesScreenProps) {
       const note = sectionNote('synopsis')
       body = (
         <>
-          <ParagraphLine paragraph={typeof draft.story.paragraph === 'string' ? draft.story.paragraph : ''} onChange={props.onChangeParagraph} />
+          <ParagraphLine paragraph={shownText(draft.story.paragraph)} onChange={props.onChangeParagraph} />
           {note && editorFor(note)}
         </>
       )
@@ -210,7 +215,7 @@ export function NotesScreen(props: NotesScreenProps) {
       actions = (
         <>
           <TemplateMenu
-            outlineHasText={!isBlankHtml(outline?.body ?? '')}
+            outlineHasText={!isBlankHtml(shownText(outline?.body))}
             onPick={(html) => applyTemplate(liveEditor(outline), html)}
             onEdit={(template) => setTemplateRequest({ editing: template })}
           />
@@ -280,7 +285,7 @@ export function NotesScreen(props: NotesScreenProps) {
         <TemplateEditor
           key={templateRequest.editing?.id ?? 'new'}
           editing={templateRequest.editing}
-          outlineHtml={outline?.body ?? ''}
+          outlineHtml={shownText(outline?.body)}
           onSave={(template) => {
             const stored = outlineTemplates.save(template)
             setTemplateRequest(null)

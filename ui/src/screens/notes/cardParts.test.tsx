@@ -89,7 +89,8 @@ describe('the field lines', () => {
     const field = (label: string) => screen.getByLabelText(label) as HTMLInputElement | HTMLTextAreaElement
     expect(['Name', 'Who they are', 'Wants', 'About'].map((label) => [field(label).tagName, field(label).className, field(label).value])).toEqual([
       ['INPUT', 'notes-line-input is-name', 'Mara'],
-      ['INPUT', 'notes-line-input', ''],
+      // A number stored in a field shows as its digits.
+      ['INPUT', 'notes-line-input', '7'],
       ['TEXTAREA', 'notes-line-input is-growing', 'light'],
       ['TEXTAREA', 'notes-line-input is-long is-growing', ''],
     ])

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef } from 'react'
 
 import type { CastMember, Place } from '../../book/model'
+import { shownText } from '../../book/values'
 import { uiStrings } from '../../strings'
 import { GrowingTextarea } from '../../widgets/GrowingTextarea'
 
@@ -31,7 +32,7 @@ export type FieldLinesProps = {
 }
 
 // A card's fields as captioned lines. A book file may hold anything in a
-// field; what is not text shows as empty.
+// field: it shows as its text until it is typed into.
 export function FieldLines({ lines, values, focusName, onChange }: FieldLinesProps) {
   const first = useRef<HTMLInputElement | HTMLTextAreaElement | null>(null)
   const setFirst = useCallback((element: HTMLInputElement | HTMLTextAreaElement | null) => void (first.current = element), [])
@@ -43,8 +44,7 @@ export function FieldLines({ lines, values, focusName, onChange }: FieldLinesPro
   return (
     <div className="notes-lines">
       {lines.map((line, index) => {
-        const raw = values[line.key]
-        const value = typeof raw === 'string' ? raw : ''
+        const value = shownText(values[line.key])
         const ref = index === 0 ? setFirst : undefined
         const change = (text: string) => onChange({ [line.key]: text })
         let field

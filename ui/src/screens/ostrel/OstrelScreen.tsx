@@ -1,6 +1,7 @@
 import { type KeyboardEvent, useState } from 'react'
 
 import { countWords, fillTemplate } from '../../book/model'
+import { shownText } from '../../book/values'
 import { uiStrings } from '../../strings'
 import { ArrowRightIcon } from '../../widgets/icons'
 import { TopBar } from '../../widgets/TopBar'
@@ -16,13 +17,15 @@ const texts = uiStrings.ostrel
 const presets: readonly string[] = texts.presets
 const labels = uiStrings.ui.ostrel
 
-// One of the presets, or a few words of the writer's own.
+// One of the presets, or a few words of the writer's own. A stored ostrel
+// that is not text shows as its text, or none.
 export function OstrelScreen({ current, onSet, onSkip }: OstrelScreenProps) {
+  const stored = shownText(current)
   const [picked, setPicked] = useState<number | null>(() => {
-    const index = current === null ? -1 : presets.indexOf(current)
+    const index = presets.indexOf(stored)
     return index >= 0 ? index : null
   })
-  const [own, setOwn] = useState(() => (current !== null && !presets.includes(current) ? current : ''))
+  const [own, setOwn] = useState(() => (presets.includes(stored) ? '' : stored))
 
   const words = countWords(own)
   const tooLong = words > texts.maxWords

@@ -1,11 +1,12 @@
 import { type KeyboardEvent, useDeferredValue, useLayoutEffect, useRef, useState } from 'react'
 
 import type { Story } from '../../book/model'
+import { shownText } from '../../book/values'
 import { uiStrings } from '../../strings'
 import { GrowingTextarea } from '../../widgets/GrowingTextarea'
 import { ArrowDownIcon } from '../../widgets/icons'
 import { InsidePages } from '../../widgets/InsidePages'
-import { nutshellStep, railEase, storyKeys, storyText } from './story'
+import { nutshellStep, railEase, storyKeys } from './story'
 import './story.css'
 
 export type StoryPagesProps = {
@@ -58,7 +59,8 @@ function placeRail({ dots, line, fill, marker, centre }: Rail, y: number) {
 // the most developed one "in a nutshell".
 export function StoryPages({ story, step, onChange, onStep, onTab, builtPages, onDone }: StoryPagesProps) {
   const open = step === 1 || step === 2 ? step : 0
-  const texts = storyKeys.map((key) => storyText(story[key]))
+  // A book from elsewhere may hold anything in a step: it shows as its text.
+  const texts = storyKeys.map((key) => shownText(story[key]))
   const steps = uiStrings.story.steps
   const strings = uiStrings.ui.story
 

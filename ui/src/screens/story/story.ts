@@ -2,6 +2,7 @@
 // of the two sentences, and the two sentences the head of the paragraph.
 // These functions keep the three in step when one of them changes.
 import type { Story } from '../../book/model'
+import { shownText } from '../../book/values'
 
 export type StoryKey = 'sentence' | 'twoSentences' | 'paragraph'
 
@@ -22,12 +23,6 @@ const segmenter = platformSegmenter()
 // Without a segmenter: a run of non-terminators, then either terminators
 // with any closing quotes or brackets and the spaces after them, or the end.
 const sentencePattern = /[^.?!…]+(?:[.?!…]+["'”’)]*\s*|$)/g
-
-// A story text read from a book file may be anything; a missing or odd
-// value reads as an empty text.
-export function storyText(value: unknown): string {
-  return typeof value === 'string' ? value : ''
-}
 
 export function splitSentences(text: string, using: SentenceSegmenter | null = segmenter): string[] {
   if (text.trim() === '') return []
@@ -57,13 +52,13 @@ export function propagateStory(story: Story, patch: Partial<Story>): Story {
   const driver = storyKeys.find((key) => Object.hasOwn(patch, key))
   const result: Story = { ...story, ...patch }
   if (!driver) return result
-  const value = storyText(patch[driver])
+  const value = shownText(patch[driver])
   result[driver] = value
   if (value.trim() === '') return result
   const old = {
-    sentence: storyText(story.sentence),
-    twoSentences: storyText(story.twoSentences),
-    paragraph: storyText(story.paragraph),
+    sentence: shownText(story.sentence),
+    twoSentences: shownText(story.twoSentences),
+    paragraph: shownText(story.paragraph),
   }
   if (driver === 'paragraph') {
     result.sentence = firstSentences(value, 1)
@@ -81,7 +76,7 @@ export function propagateStory(story: Story, patch: Partial<Story>): Story {
 // The step the nutshell shows: the most developed one that has any text.
 export function nutshellStep(story: Story): number {
   for (let step = storyKeys.length - 1; step > 0; step -= 1) {
-    if (storyText(story[storyKeys[step]]).trim() !== '') return step
+    if (shownText(story[storyKeys[step]]).trim() !== '') return step
   }
   return 0
 }

@@ -1,4 +1,5 @@
 import type { Place } from '../../book/model'
+import { shownText } from '../../book/values'
 import { uiStrings } from '../../strings'
 import { GrowingTextarea } from '../../widgets/GrowingTextarea'
 import { CardPhoto, useNameFocus } from '../cards/cardDetail'
@@ -13,9 +14,10 @@ export type PlaceDetailProps = {
 }
 
 // One place in full: picture, name, its role in the story and what it is like.
+// A field held as something else than text shows as its text.
 export function PlaceDetail({ place, example, image, onChange, onPickImage }: PlaceDetailProps) {
   const texts = uiStrings.ui.world
-  const name = useNameFocus(place.name)
+  const name = useNameFocus(shownText(place.name))
   return (
     <>
       <p className="eyebrow">{uiStrings.world.eyebrow}</p>
@@ -31,7 +33,7 @@ export function PlaceDetail({ place, example, image, onChange, onPickImage }: Pl
         ref={name}
         className="cast-name"
         type="text"
-        value={place.name}
+        value={shownText(place.name)}
         placeholder={example.name}
         aria-label={texts.nameLabel}
         onChange={(event) => onChange({ name: event.target.value })}
@@ -41,7 +43,7 @@ export function PlaceDetail({ place, example, image, onChange, onPickImage }: Pl
         <GrowingTextarea
           className="cast-question-input"
           oneLine
-          value={place.role}
+          value={shownText(place.role)}
           placeholder={example.role}
           onChange={(role) => onChange({ role })}
         />
@@ -50,7 +52,7 @@ export function PlaceDetail({ place, example, image, onChange, onPickImage }: Pl
         <span className="cast-question-label">{texts.descriptionLabel}</span>
         <GrowingTextarea
           className="world-description-input"
-          value={place.description}
+          value={shownText(place.description)}
           placeholder={example.description}
           onChange={(description) => onChange({ description })}
         />
