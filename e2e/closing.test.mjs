@@ -79,8 +79,9 @@ const fields = {
 }
 
 // A program of its own under the window manager, with a new book open on
-// its story page, the first step's field focused and the book's file made.
-async function withNewBook(test) {
+// its story page, the first step's field focused and the book's file made
+// (or, with `onCover`, still on its cover).
+async function withNewBook(test, { onCover = false } = {}) {
   const home = makeHome({ windowManager: true })
   let app = null
   try {
@@ -91,6 +92,7 @@ async function withNewBook(test) {
     await app.click('.start-create')
     await onScreen(app, 'fresh')
     await until('the book file', () => existsSync(path))
+    if (onCover) return await test(app, path)
     await app.click('.fresh-intro .button-primary')
     await onScreen(app, 'ostrel')
     await app.click('.ostrel-actions .button-link')
@@ -127,6 +129,25 @@ describe('closing straight after typing', () => {
           assert.equal(field.text(stored(path).state), typed)
         }))
     }
+  }
+
+  // A title is edited in place and kept when the writer leaves the field;
+  // a close does not wait for that.
+  for (const [how, close] of Object.entries(closeBy)) {
+    it(`keeps a title still being edited in place when ${how} closes the window`, () =>
+      withNewBook(
+        async (app, path) => {
+          await app.run('document.querySelector("h1.fresh-title").focus()')
+          const window = await activeWindow()
+          await x('xdotool', 'key', 'Return')
+          await until('the title field', () => app.run('return document.activeElement?.matches("input.fresh-title-input")'))
+          await typeFast('Harbour Lights')
+          await close(app, window)
+          await programEnds(app)
+          assert.equal(stored(path).state.workingTitle, 'Harbour Lights')
+        },
+        { onCover: true },
+      ))
   }
 
   it('keeps the keys typed while the page is busy', () =>

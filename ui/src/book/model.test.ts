@@ -76,7 +76,8 @@ describe('book model', () => {
       [{ id: 'c' }, false],
       [{ name: '', image: 12 }, false],
       [{ name: '', image: { id: 'img' } }, false],
-      [{ name: 3, image: null }, false],
+      [{ name: 3, image: null }, true],
+      [{ name: {}, image: null }, false],
       [{ name: 'Ann' }, true],
       [{ image: 'img' }, true],
     ]
@@ -110,5 +111,9 @@ describe('book model', () => {
     expect(Object.keys(book).at(-1)).toBe('extra')
     expect(book.images).toEqual({ 'image-1': 'data:image/webp;base64,AA==' })
     expect(normalizeBook({ wipNumber: 4 }, {}).workingTitle).toBe('WIP No. 04')
+    let deep: unknown = 7
+    for (let i = 0; i < 100000; i++) deep = [deep]
+    const odd = normalizeBook({ wipNumber: deep }, {})
+    expect([odd.wipNumber, odd.workingTitle]).toEqual([deep, 'WIP No. 01'])
   })
 })

@@ -1,6 +1,7 @@
 // The notebook as the page holds it: plain records that serialise to one
 // JSON object, and the small pure functions every screen shares.
 import { uiStrings } from '../strings'
+import { isRecord, ownValue, shownText, type StoredRecord } from './values'
 
 export type Story = {
   sentence: string
@@ -144,15 +145,9 @@ export function countWords(text: string): number {
   return trimmed === '' ? 0 : trimmed.split(/\s+/u).length
 }
 
-type Stored = Record<string, unknown>
+type Stored = StoredRecord
 
-function isRecord(value: unknown): value is Stored {
-  return typeof value === 'object' && value !== null && !Array.isArray(value)
-}
-
-function own(record: Stored, key: string): unknown {
-  return Object.hasOwn(record, key) ? record[key] : undefined
-}
+const own = (record: Stored, key: string): unknown => ownValue(record, key)
 
 // The picture an item of a card or picture list shows. A stored list may
 // hold anything; only a record whose `image` is a text names a picture.
@@ -162,12 +157,11 @@ export function pictureOf(item: unknown): string | null {
   return typeof image === 'string' ? image : null
 }
 
-// A card shows on the Board when it has a name or a picture; an item that
-// is no card shows nothing.
+// A card shows on the Board when it has a name (as the cards show it) or a
+// picture; an item that is no card shows nothing.
 export function showsOnBoard(card: unknown): boolean {
   if (!isRecord(card)) return false
-  const name = own(card, 'name')
-  return (typeof name === 'string' && name.trim() !== '') || pictureOf(card) !== null
+  return shownText(own(card, 'name')).trim() !== '' || pictureOf(card) !== null
 }
 
 export function boardPicks<T>(list: readonly T[], test: (item: T) => boolean = () => true, n = 4): BoardPick<T>[] {
@@ -227,7 +221,9 @@ function withoutLegacyPin(list: unknown): unknown[] {
 // works on. Unknown keys are kept (and saved again); legacy keys are dropped.
 export function normalizeBook(stored: Stored, images: BookImages): BookDocument {
   const storedWip = own(stored, 'wipNumber')
-  const wip = storedWip === undefined || storedWip === null ? 1 : (storedWip as number)
+  // A record or list in its place is kept as stored, but numbers no default
+  // title (spelling out a deeply nested one would overflow the stack).
+  const wip = storedWip === undefined || typeof storedWip === 'object' ? 1 : (storedWip as number)
   const book: Stored = { ...newBook(wip) }
   // Stored keys are defined rather than assigned, so that any key, even one
   // named like a member of every object ("__proto__"), stays a key of the

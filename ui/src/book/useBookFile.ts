@@ -6,6 +6,16 @@ import { inNativeShell, onCloseRequested } from '../shell'
 import { type BookFileLink, createBookFileLink, type NoticeState } from './link'
 import type { BookDocument } from './model'
 
+// A field edited in place (a title, a name) keeps its text to itself until
+// the writer leaves it. Leaving it now puts that text into the book; the
+// next turn of the page has drawn the book that holds it.
+async function leaveFieldInEdit(): Promise<void> {
+  const field = document.activeElement
+  if (!(field instanceof HTMLElement) || field === document.body) return
+  field.blur()
+  await new Promise((done) => setTimeout(done, 0))
+}
+
 export function useBookFile(book: BookDocument, replaceBook: (book: BookDocument) => void) {
   const latest = useRef(book)
   latest.current = book
@@ -32,7 +42,11 @@ export function useBookFile(book: BookDocument, replaceBook: (book: BookDocument
     if (!inNativeShell()) return
     let stop: (() => void) | null = null
     let gone = false
-    void onCloseRequested(() => link.flush().catch(() => {})).then((unlisten) => {
+    const saveBeforeClosing = () =>
+      leaveFieldInEdit()
+        .then(() => link.flush())
+        .catch(() => {})
+    void onCloseRequested(saveBeforeClosing).then((unlisten) => {
       if (gone) unlisten()
       else stop = unlisten
     })
