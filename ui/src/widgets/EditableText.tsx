@@ -16,6 +16,11 @@ export type EditableTextProps = {
   onSave: (text: string) => void
 }
 
+// Element kinds without a role of their own. Shown as a text that edits,
+// they are buttons to assistive technology; a heading, a paragraph and the
+// like keep their own role, and with it their place in the page's outline.
+const roleless = new Set<ElementType>(['div', 'span'])
+
 // A value shown as text and edited in place: double-click or Enter edits,
 // Enter or leaving commits, Escape cancels.
 export function EditableText({
@@ -82,7 +87,7 @@ export function EditableText({
     <Element
       className={`${className} editable${empty ? ' is-empty' : ''}`.trim()}
       tabIndex={0}
-      role="button"
+      role={roleless.has(Element) ? 'button' : undefined}
       aria-label={`${label}: ${value}`}
       title={uiStrings.ui.edit.hint}
       onClick={(event: MouseEvent) => event.stopPropagation()}

@@ -46,6 +46,34 @@ describe('EditableText', () => {
     expect(onSave).not.toHaveBeenCalled()
   })
 
+  // A heading or a paragraph that edits stays one for assistive technology;
+  // an element kind without a role of its own is a button. Each is reached
+  // with the keyboard, named by its label and value, described by the hint,
+  // and edits on Enter and on a double click.
+  it.each([
+    { as: 'h1', role: 'heading', level: 1 },
+    { as: 'h2', role: 'heading', level: 2 },
+    { as: 'p', role: 'paragraph' },
+    { as: 'span', role: 'button' },
+    { as: undefined, role: 'button' },
+  ] as const)('shown as $as: $role, focusable, named and described, editing on Enter and double click', ({ as, role, ...level }) => {
+    const { onSave, input } = setup({ as, label: 'Rename Notebook', value: 'Salt Road' })
+    const shown = () =>
+      screen.getByRole(role, { name: 'Rename Notebook: Salt Road', description: 'Double-click to edit', ...level })
+    expect(shown().tabIndex).toBe(0)
+    expect(shown().hasAttribute('role')).toBe(role === 'button')
+    expect(screen.queryAllByRole('button')).toHaveLength(role === 'button' ? 1 : 0)
+
+    const enter = fireEvent.keyDown(shown(), { key: 'Enter' })
+    expect(enter).toBe(false)
+    expect([input().value, input().selectionStart, input().selectionEnd]).toEqual(['Salt Road', 0, 9])
+    fireEvent.keyDown(input(), { key: 'Escape' })
+    fireEvent.doubleClick(shown())
+    fireEvent.change(input(), { target: { value: 'Salt Roads' } })
+    fireEvent.keyDown(input(), { key: 'Enter' })
+    expect(onSave).toHaveBeenCalledExactlyOnceWith('Salt Roads')
+  })
+
   it('keeps digits only when numeric', () => {
     const { onSave, start, input } = setup({ value: '7', numeric: true, label: 'WIP number' })
     start()

@@ -188,6 +188,25 @@ describe('a filled notebook on the Board', () => {
     expect([input.className, input.getAttribute('maxLength')]).toEqual([`board-title board-title-input${long ? ' is-long' : ''} editable-input`, '40'])
   })
 
+  it('shows the title as the level-one heading and the byline as a paragraph, both edited from the keyboard', () => {
+    const board = setup({ workingTitle: 'Salt Road', author: 'Nell Varga' })
+    const title = screen.getByRole('heading', { level: 1, name: 'Rename Notebook: Salt Road', description: 'Double-click to edit' })
+    const byline = screen.getByRole('paragraph', { name: 'Author: Nell Varga', description: 'Double-click to edit' })
+    expect([title.textContent, byline.textContent, title.tabIndex, byline.tabIndex]).toEqual(['Salt Road', 'BY NELL VARGA', 0, 0])
+    expect(screen.queryAllByRole('button', { name: /^(Rename Notebook|Author):/ })).toEqual([])
+    for (const [shown, label, text] of [
+      [title, 'Rename Notebook', 'Salt Roads'],
+      [byline, 'Author', 'Nell Varga-Hale'],
+    ] as const) {
+      fireEvent.keyDown(shown, { key: 'Enter' })
+      const input = screen.getByRole('textbox', { name: label })
+      fireEvent.change(input, { target: { value: text } })
+      fireEvent.keyDown(input, { key: 'Enter' })
+    }
+    expect([board.onRename.mock.calls, board.onAuthor.mock.calls]).toEqual([[['Salt Roads']], [['Nell Varga-Hale']]])
+    expect(screen.getByRole('paragraph', { name: 'Author: Nell Varga-Hale' }).textContent).toBe('BY NELL VARGA-HALE')
+  })
+
   it('renames the notebook and sets the author in place, the title never empty, the author may be', () => {
     const board = setup({ author: 'Ann Lee' })
     const edit = (shown: HTMLElement, label: string, text: string) => {

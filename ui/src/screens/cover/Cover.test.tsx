@@ -46,7 +46,8 @@ function setup({ opened = false, title = 'The Salt Letters', author = 'Ann Lee',
     )
   }
   const view = render(<Shell />)
-  const field = (name: RegExp) => screen.getByRole('button', { name })
+  // The title is the page's level-one heading, the stamp's texts are buttons.
+  const field = (name: RegExp) => screen.queryByRole('heading', { level: 1, name }) ?? screen.getByRole('button', { name })
   const edit = (name: RegExp, label: string, ...typed: string[]) => {
     fireEvent.doubleClick(field(name))
     const input = screen.getByRole('textbox', { name: label }) as HTMLInputElement
@@ -70,6 +71,20 @@ describe('Cover', () => {
     cover.edit(/^Rename Notebook: /, 'Rename Notebook', ' Salt ')
     expect(cover.onRename).toHaveBeenCalledWith('Salt')
     expect(title().className).toContain('is-large')
+  })
+
+  it('shows the title as the level-one heading, and the title and stamp texts as editable with the keyboard', () => {
+    const cover = setup({ title: 'Salt Road', author: 'Ann Lee', wip: 7 })
+    const title = screen.getByRole('heading', { level: 1 })
+    expect([title.textContent, title.getAttribute('aria-label'), title.title]).toEqual(['Salt Road', 'Rename Notebook: Salt Road', 'Double-click to edit'])
+    expect(screen.getAllByRole('button', { name: /^(Author|WIP number):/ }).map((shown) => shown.textContent)).toEqual(['ANN LEE', 'WIP · NO. 07'])
+    title.focus()
+    fireEvent.keyDown(title, { key: 'Enter' })
+    const input = screen.getByRole('textbox', { name: 'Rename Notebook' })
+    fireEvent.change(input, { target: { value: 'Salt Roads' } })
+    fireEvent.keyDown(input, { key: 'Enter' })
+    expect(cover.onRename).toHaveBeenCalledExactlyOnceWith('Salt Roads')
+    expect(screen.getByRole('heading', { level: 1, name: 'Rename Notebook: Salt Roads' })).toBeTruthy()
   })
 
   it('shows the author in capitals, and YOUR NAME once it is emptied', () => {
@@ -170,7 +185,7 @@ describe('Cover title fitting', () => {
     // An edit that changes nothing: the heading gives way to the input and
     // comes back.
     texts = []
-    fireEvent.doubleClick(screen.getByRole('button', { name: /^Rename Notebook:/ }))
+    fireEvent.doubleClick(screen.getByRole('heading', { level: 1, name: /^Rename Notebook:/ }))
     await settle()
     expect(fitted()).toEqual([null])
     fireEvent.keyDown(screen.getByRole('textbox', { name: 'Rename Notebook' }), { key: 'Escape' })
