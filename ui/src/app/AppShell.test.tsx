@@ -130,6 +130,20 @@ describe('the application shell in the program', () => {
   })
 })
 
+describe('Ctrl+A in the application shell', () => {
+  it('selects within the start desk’s text fields only', async () => {
+    fakeBridge()
+    render(<AppShell />)
+    const title = await screen.findByPlaceholderText('WIP No. 03')
+    const press = (target: Element) => {
+      const key = new KeyboardEvent('keydown', { key: 'a', ctrlKey: true, bubbles: true, cancelable: true })
+      target.dispatchEvent(key)
+      return key.defaultPrevented
+    }
+    expect([press(title), press(document.body), press(screen.getByRole('radio', { name: 'Forest' }))]).toEqual([false, true, true])
+  })
+})
+
 describe('the Board in the application shell', () => {
   it('comes back to the Board from the ostrel screen, and leads to the mood page with its link field focused, the cast, the world and the story', async () => {
     fakeBridge()

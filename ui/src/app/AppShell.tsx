@@ -47,6 +47,7 @@ import {
   type ScreenId,
 } from './flows'
 import { handleMenu, type MenuHost, shortcutListener } from './menu'
+import { keepSelectAllToText } from './selection'
 import { applyTheme, syncNotebookMenu } from './theme'
 
 declare global {
@@ -232,6 +233,12 @@ export function AppShell() {
     const onKey = shortcutListener((id) => void handleMenu(latestHost.current, id))
     window.addEventListener('keydown', onKey, true)
     return () => window.removeEventListener('keydown', onKey, true)
+  }, [])
+
+  // Ctrl+A selects within a text field or a note, never the whole page.
+  useEffect(() => {
+    window.addEventListener('keydown', keepSelectAllToText, true)
+    return () => window.removeEventListener('keydown', keepSelectAllToText, true)
   }, [])
 
   useEffect(
