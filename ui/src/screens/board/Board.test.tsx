@@ -7,6 +7,7 @@ import { moveInList } from '../../app/edits'
 import { type BookDocument, type CastMember, type MoodPicture, newBook, newCastMember, newPlace, type Place } from '../../book/model'
 import { endReorderDrag, importImages, reorderMime } from '../../book/pictures'
 import { openLink } from '../mood/links'
+import { fitBoardTitle } from './board'
 import { Board } from './Board'
 
 // The import itself (decoding, WebP) is the pictures module's and is tested
@@ -18,12 +19,19 @@ vi.mock('../../book/pictures', async (original) => ({
     files.filter((file) => !file.name.includes('broken')).map((file) => `data:image/webp;base64,${btoa(file.name)}`),
   ),
 }))
+// The fit itself measures the laid-out title and is tested in board.test.ts;
+// here it notes the title it was run for.
+vi.mock('./board', async (original) => ({
+  ...(await original<typeof import('./board')>()),
+  fitBoardTitle: vi.fn(),
+}))
 vi.mock('../mood/links', async (original) => ({
   ...(await original<typeof import('../mood/links')>()),
   openLink: vi.fn(async () => {}),
 }))
 
 beforeEach(() => {
+  vi.mocked(fitBoardTitle).mockReset()
   vi.mocked(importImages).mockClear()
   vi.mocked(openLink).mockClear()
 })
@@ -224,6 +232,51 @@ describe('a filled notebook on the Board', () => {
     expect(board.onRename.mock.calls).toEqual([['The Salt Letters']])
     expect(board.onAuthor.mock.calls).toEqual([['Tove Lind'], ['']])
     expect(board.$('p.board-author')!.textContent).toBe('BY YOUR NAME')
+  })
+})
+
+describe('the title’s fit', () => {
+  let fontsLoaded: () => void
+  beforeEach(() => {
+    const ready = new Promise<void>((done) => (fontsLoaded = done))
+    Object.defineProperty(document, 'fonts', { configurable: true, value: { ready } })
+  })
+  afterEach(() => {
+    delete (document as { fonts?: unknown }).fonts
+  })
+  const settle = () => act(() => Promise.resolve())
+
+  it('runs when the Board shows, on a new title, once the fonts have loaded and when the heading comes back after an edit, and stops with the Board', async () => {
+    const fitted: (string | null)[] = []
+    vi.mocked(fitBoardTitle).mockImplementation((element) => void fitted.push(element?.textContent ?? null))
+    const board = setup({ workingTitle: 'Salt Road' })
+    expect(fitted).toEqual(['Salt Road'])
+
+    const edit = (text: string | null) => {
+      fireEvent.doubleClick(board.$('h1.board-title')!)
+      const input = screen.getByRole('textbox', { name: 'Rename Notebook' })
+      if (text === null) return fireEvent.keyDown(input, { key: 'Escape' })
+      fireEvent.change(input, { target: { value: text } })
+      fireEvent.keyDown(input, { key: 'Enter' })
+    }
+    edit('WHEN THE MOWERS CAME DOWN TO WYMOND MOOR')
+    await settle()
+    expect(fitted.at(-1)).toBe('WHEN THE MOWERS CAME DOWN TO WYMOND MOOR')
+    fitted.length = 0
+    // An edit that changes nothing: the heading gives way to the input and
+    // comes back.
+    edit(null)
+    await settle()
+    expect(fitted.at(-1)).toBe('WHEN THE MOWERS CAME DOWN TO WYMOND MOOR')
+
+    fitted.length = 0
+    await act(async () => fontsLoaded())
+    expect(fitted).toEqual(['WHEN THE MOWERS CAME DOWN TO WYMOND MOOR'])
+
+    fitted.length = 0
+    board.view.unmount()
+    await settle()
+    expect(fitted).toEqual([])
   })
 })
 

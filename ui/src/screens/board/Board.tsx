@@ -1,4 +1,4 @@
-import { type ChangeEvent, type DragEvent, useRef, useState } from 'react'
+import { type ChangeEvent, type DragEvent, useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react'
 
 import { type BookDocument, boardPicks, type CastMember, type Place } from '../../book/model'
 import { imageFiles, importImages, isFileDrop } from '../../book/pictures'
@@ -9,7 +9,7 @@ import { CassetteIcon, PencilIcon } from '../../widgets/icons'
 import { FocusButton, TopBar } from '../../widgets/TopBar'
 import { cardOnBoard } from '../cards/storedCards'
 import { cassetteLabel, isValidLink, mixName, openLink } from '../mood/links'
-import { byline, hasOstrel, isLongTitle } from './board'
+import { byline, fitBoardTitle, hasOstrel, isLongTitle } from './board'
 import { BoardSlotRow } from './BoardSlotRow'
 import { BoardEmptySlot, BoardPersonTile, BoardPlaceTile } from './BoardTiles'
 import './board.css'
@@ -56,6 +56,7 @@ export function Board({
 }: BoardProps) {
   const [filesOver, setFilesOver] = useState(false)
   const fileInput = useRef<HTMLInputElement>(null)
+  const heading = useRef<HTMLDivElement>(null)
   const images = draft.images
   const imageOf = (id: unknown) => ownValue(images, id) ?? null
   // A card leads to its page, selected there when it has an id to select.
@@ -100,6 +101,24 @@ export function Board({
   const link = shownText(draft.playlist.url).trim()
   const cassette = cassetteLabel(mix, link)
 
+  // The title fits the Board when it is shown, whenever it changes, once
+  // the page's fonts have loaded, and when the heading comes back after an
+  // edit.
+  const fit = useCallback(() => fitBoardTitle(heading.current?.querySelector<HTMLElement>('h1.board-title') ?? null), [])
+  useLayoutEffect(fit, [title, fit])
+  useEffect(() => {
+    let shown = true
+    document.fonts?.ready.then(() => {
+      if (shown) fit()
+    })
+    const children = new MutationObserver(fit)
+    if (heading.current) children.observe(heading.current, { childList: true })
+    return () => {
+      shown = false
+      children.disconnect()
+    }
+  }, [fit])
+
   return (
     <main className="screen board-screen">
       <TopBar status="" actions={<FocusButton />} />
@@ -126,7 +145,7 @@ export function Board({
               <span className="board-rule" />
             </div>
 
-            <div className="board-heading">
+            <div ref={heading} className="board-heading">
               <EditableText
                 as="h1"
                 value={title}

@@ -1,13 +1,27 @@
-// The Board's small rules: what its heading shows and where a dropped slot
-// sends its item.
+// The Board's small rules: what its heading shows, how its title fits, and
+// where a dropped slot sends its item.
 import { type BoardPick, fillTemplate } from '../../book/model'
 import { uiStrings } from '../../strings'
+import { shrinkToFit, smallestSize } from '../cover/coverTitle'
 
 // A title of more than 24 characters (as stored, spaces included) is set smaller.
 export const longTitleLength = 24
 
 export function isLongTitle(title: string): boolean {
   return title.length > longTitleLength
+}
+
+// The title stays on one line within the Board: from the size of its class
+// (56 px, 44 px when long) one pixel smaller at a time until it fits the
+// Board's width, as the cover's title does, down to the cover title's
+// smallest size. A title from elsewhere too long even then ends in an
+// ellipsis (set only then: an ellipsis hides the overflow being measured).
+export function fitBoardTitle(element: HTMLElement | null): void {
+  if (!element) return
+  element.style.removeProperty('font-size')
+  element.style.removeProperty('text-overflow')
+  const size = parseFloat(getComputedStyle(element).fontSize)
+  if (Number.isFinite(size) && !shrinkToFit(element, size, smallestSize)) element.style.textOverflow = 'ellipsis'
 }
 
 export function hasOstrel(ostrel: string | null): ostrel is string {

@@ -4,7 +4,7 @@
 
 const largestLength = 12
 const mediumLength = 22
-const smallestSize = 24
+export const smallestSize = 24
 const fallbackSize = 40
 
 export function titleSizeClass(title: string): 'is-large' | 'is-medium' | 'is-small' {
@@ -13,7 +13,21 @@ export function titleSizeClass(title: string): 'is-large' | 'is-medium' | 'is-sm
   return 'is-small'
 }
 
+// Wider than its box by more than a pixel.
 const tooWide = (element: HTMLElement) => element.scrollWidth > element.clientWidth + 1
+
+// Sets the element's font size to `from` px and lowers it one pixel at a
+// time while its text is too wide for its box, down to `least` px; tells
+// whether the text fits.
+export function shrinkToFit(element: HTMLElement, from: number, least: number): boolean {
+  let size = from
+  element.style.fontSize = `${size}px`
+  while (tooWide(element) && size > least) {
+    size -= 1
+    element.style.fontSize = `${size}px`
+  }
+  return !tooWide(element)
+}
 
 export function fitTitle(element: HTMLElement | null): void {
   if (!element) return
@@ -21,12 +35,7 @@ export function fitTitle(element: HTMLElement | null): void {
   element.style.whiteSpace = 'nowrap'
   let size = parseFloat(getComputedStyle(element).getPropertyValue('--title-max'))
   if (!Number.isFinite(size)) size = fallbackSize
-  element.style.fontSize = `${size}px`
-  while (tooWide(element) && size > smallestSize) {
-    size -= 1
-    element.style.fontSize = `${size}px`
-  }
-  if (tooWide(element)) {
+  if (!shrinkToFit(element, size, smallestSize)) {
     // Wrapped at the size of its class instead.
     element.style.removeProperty('font-size')
     element.style.removeProperty('white-space')
