@@ -144,6 +144,30 @@ describe('Ctrl+A in the application shell', () => {
   })
 })
 
+describe('entering the focus card', () => {
+  it('holds the pointer off the page while the window is shaped, and lets the card take it', async () => {
+    fakeBridge()
+    // The window's operations answer when the test says so.
+    let answer: () => void = () => {}
+    const shaped = new Promise<void>((done) => (answer = done))
+    const invoke = window.__VELLOQUINE__!.invoke
+    window.__VELLOQUINE__!.invoke = async (command: string, args?: unknown) => {
+      if (!command.startsWith('plugin:window|')) return invoke(command, args)
+      await shaped
+      throw new Error('no window here')
+    }
+    const { container } = render(<AppShell />)
+    fireEvent.submit(((await screen.findByPlaceholderText('WIP No. 03')) as HTMLInputElement).form!)
+    fireEvent.click(await screen.findByRole('button', { name: 'Open the Notebook' }))
+    fireEvent.click(await screen.findByRole('button', { name: 'Skip for now' }))
+    fireEvent.click(await screen.findByRole('button', { name: 'Focus' }))
+    expect([document.body.hasAttribute('inert'), !!container.querySelector('.inside-notebook')]).toEqual([true, true])
+    await act(async () => answer())
+    await waitFor(() => expect(container.querySelector('.focus-window')).not.toBeNull())
+    expect(document.body.hasAttribute('inert')).toBe(false)
+  })
+})
+
 describe('the Board in the application shell', () => {
   it('comes back to the Board from the ostrel screen, and leads to the mood page with its link field focused, the cast, the world and the story', async () => {
     fakeBridge()

@@ -94,6 +94,9 @@ export function AppShell() {
   const [focusLink, setFocusLink] = useState(false)
   const [feedbackOpen, setFeedbackOpen] = useState(false)
   const [showWorkOpen, setShowWorkOpen] = useState(false)
+  // While the window is shaped into the focus card, the page takes no
+  // pointer (see enterFocus).
+  const [pointerHeld, setPointerHeld] = useState(false)
   // Raised whenever a created or opened book becomes the document: a screen
   // that failed is tried again for another book, even on the same screen.
   const [openings, setOpenings] = useState(0)
@@ -195,12 +198,22 @@ export function AppShell() {
         screen: () => latestScreen.current,
         setFocusReturn: (screen) => (focusReturn.current = screen),
         enterFocusWindow,
+        holdPointer: setPointerHeld,
       }),
   })
 
   useEffect(() => {
     void loadStartData(latestHost.current)
   }, [])
+
+  // Held off, the page is inert: the pointer finds nothing of it, so no
+  // element under it gives a tooltip. The card that replaces the screen
+  // shows in the same drawing as the page takes the pointer again.
+  useLayoutEffect(() => {
+    if (!pointerHeld) return
+    document.body.setAttribute('inert', '')
+    return () => document.body.removeAttribute('inert')
+  }, [pointerHeld])
 
   // The page's theme: the start form's pick on the start desk, the book's elsewhere.
   const themeStyle = screen === 'start' ? startStyle : book.binderStyle

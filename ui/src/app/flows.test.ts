@@ -166,17 +166,20 @@ describe('enterFocus', () => {
       setFocusReturn: (to: ScreenId) => log.push(`return to ${to}`),
       enterFocusWindow: () => (log.push('shape the window'), shaping()),
       show: (to: ScreenId) => log.push(`show ${to}`),
+      holdPointer: (held: boolean) => log.push(held ? 'hold the pointer' : 'free the pointer'),
     }
     return { host, log }
   }
 
+  // The screen being left takes no pointer while the window changes shape
+  // under it; the card takes it again as it shows.
   it.each([
     ['a shaped window', () => Promise.resolve()],
     ['a window that could not be shaped', () => Promise.reject(new Error('window.set_size is not allowed'))],
-  ])('remembers the screen, shapes the window, then shows the card: %s', async (_, shaping) => {
+  ])('remembers the screen, shapes the window with the pointer held off the page, then shows the card: %s', async (_, shaping) => {
     const { host, log } = focusHost('world', shaping)
     await enterFocus(host)
-    expect(log).toEqual(['return to world', 'shape the window', 'show focus'])
+    expect(log).toEqual(['return to world', 'hold the pointer', 'shape the window', 'show focus', 'free the pointer'])
   })
 
   it('does nothing on the card itself', async () => {

@@ -74,17 +74,26 @@ export type FocusHost = Pick<ShellHost, 'show'> & {
   screen: () => ScreenId
   setFocusReturn: (screen: ScreenId) => void
   enterFocusWindow: () => Promise<void>
+  // Whether the page takes the pointer: not while held.
+  holdPointer: (held: boolean) => void
 }
 
 // Remembers the screen to return to, turns the window into the focus card
 // and shows "focus". A window that could not be shaped shows the card all
 // the same.
+// The window changes shape under a pointer that rests where it was, and
+// passes the screen being left, squeezed to the card's width, under it. Were
+// the page to take the pointer then, the element passing under it would
+// give the web view its tooltip, which the web view keeps until the pointer
+// moves again: over the card, whose elements do not have it.
 export async function enterFocus(host: FocusHost): Promise<void> {
   const current = host.screen()
   if (current === 'focus') return
   host.setFocusReturn(current)
+  host.holdPointer(true)
   await host.enterFocusWindow().catch(() => {})
   host.show('focus')
+  host.holdPointer(false)
 }
 
 export async function loadStartData(host: Pick<ShellHost, 'inShell' | 'commands' | 'setStartData'>): Promise<void> {
