@@ -163,9 +163,13 @@ describe('the page’s small fixes in the real window', () => {
     )
     await press(app, ...'Salt Roads', keys.enter)
     await until('the new title', async () => (await book(app)).workingTitle === 'Salt Roads')
-    assert.deepEqual(await accessible(app, 'h1.fresh-title'), { role: 'heading', name: 'Rename Notebook: Salt Roads' })
     await app.run('document.activeElement?.blur()')
-    await keepScreen(app, 'page-fixes-cover-black')
+    for (const id of ['notebook', 'oxblood']) {
+      await styled(app, id)
+      assert.deepEqual(await accessible(app, 'h1.fresh-title'), { role: 'heading', name: 'Rename Notebook: Salt Roads' }, id)
+      await keepScreen(app, `page-fixes-cover-${id}`)
+    }
+    await styled(app, 'notebook')
   })
 
   it('selects with Ctrl+A only within a text field or a note', async () => {
@@ -177,9 +181,14 @@ describe('the page’s small fixes in the real window', () => {
     await shown(app, '.story-textarea')
 
     // Nothing focused, then a button focused: nothing is selected.
-    await app.run('document.activeElement?.blur(); getSelection().removeAllRanges()')
-    await selectAll(app)
-    assert.deepEqual(await selection(app), { text: '', inside: null })
+    for (const id of ['notebook', 'claret']) {
+      await styled(app, id)
+      await app.run('document.activeElement?.blur(); getSelection().removeAllRanges()')
+      await selectAll(app)
+      assert.deepEqual(await selection(app), { text: '', inside: null }, id)
+      await keepScreen(app, `page-fixes-select-all-${id}`)
+    }
+    await styled(app, 'notebook')
     await app.run('[...document.querySelectorAll(".places-item")].find((item) => item.textContent === "Board").focus()')
     await selectAll(app)
     assert.deepEqual(await selection(app), { text: '', inside: null })
