@@ -81,11 +81,13 @@ export type FocusHost = Pick<ShellHost, 'show'> & {
 // Remembers the screen to return to, turns the window into the focus card
 // and shows "focus". A window that could not be shaped shows the card all
 // the same.
+//
 // The window changes shape under a pointer that rests where it was, and
-// passes the screen being left, squeezed to the card's width, under it. Were
-// the page to take the pointer then, the element passing under it would
-// give the web view its tooltip, which the web view keeps until the pointer
-// moves again: over the card, whose elements do not have it.
+// passes the screen being left, squeezed to the card's width, under it: the
+// page holds the pointer off until the card shows. Were the page to take the
+// pointer then, the element passing under it would give the web view its
+// tooltip, which the web view keeps until the pointer moves again, over a
+// card that has no such element.
 export async function enterFocus(host: FocusHost): Promise<void> {
   const current = host.screen()
   if (current === 'focus') return
