@@ -361,21 +361,22 @@ describe('the page’s small fixes in the real window', () => {
     // The pointer rests there; back to the Board and into the card again
     // with it resting: the card comes under it with no tooltip.
     await app.invoke('plugin:test|move_pointer', { x: squeezed[0], y: squeezed[1] })
-    for (let entry = 0; entry < 3; entry++) {
+    for (const id of ['notebook', 'forest', 'notebook']) {
       await app.click(back)
       await onScreen(app, 'board')
       await until('the full window', () => app.run('return window.innerWidth > 1000'))
+      await styled(app, id)
       await sleep(800)
       await app.click(focus)
       await onScreen(app, 'focus')
       await card()
       await rest()
       for (let look = 0; look < 6; look++) {
-        assert.deepEqual(await tooltips(), [], `no tooltip over the card on entry ${entry + 2}`)
+        assert.deepEqual(await tooltips(), [], `no tooltip over the card, ${id}`)
         await sleep(250)
       }
+      await keepScreen(app, `page-fixes-focus-card-${id}`)
     }
-    await keepScreen(app, 'page-fixes-focus-card-entered')
 
     // The card's own picker, with the own-minute fields.
     await app.click('.focus-window-body .focus-digits')
