@@ -5,6 +5,9 @@
 // the whole window, maximised or not, stays on the screen.
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 #include "shell.h"
@@ -22,18 +25,42 @@ GdkMonitor* monitor_of(Shell& shell) {
   return primary != nullptr ? primary : gdk_display_get_monitor(display, 0);
 }
 
-// What the window manager's frame adds to the window's width and height:
-// nothing until the window is shown (and framed). A maximised window's frame
-// is thinner, and the window manager may tell of the change before or after
-// the window is known to be maximised: the largest frame seen holds, so that
-// the minimum still fits once the window is unmaximised.
+// The frame the window manager draws round the window, as it declares it
+// on the window (left, right, top, bottom); none without one.
+std::optional<std::array<long, 4>> declared_frame(GdkWindow* window) {
+  GdkAtom type = nullptr;
+  gint format = 0;
+  gint length = 0;
+  guchar* data = nullptr;
+  if (!gdk_property_get(window, gdk_atom_intern_static_string("_NET_FRAME_EXTENTS"),
+                        gdk_atom_intern_static_string("CARDINAL"), 0, 4 * sizeof(long), FALSE, &type, &format, &length,
+                        &data)) {
+    return std::nullopt;
+  }
+  std::optional<std::array<long, 4>> sides;
+  // Thirty-two-bit values come as longs, as the X library hands them over.
+  if (format == 32 && length == static_cast<gint>(4 * sizeof(long))) {
+    std::array<long, 4> read{};
+    std::memcpy(read.data(), data, sizeof read);
+    sides = read;
+  }
+  g_free(data);
+  return sides;
+}
+
+// What the window manager's frame adds to the window's width and height;
+// nothing until the window is framed. A maximised window's frame is
+// thinner, and the window manager may change it before the window is known
+// to be maximised: the largest frame seen holds, so that the minimum still
+// fits once the window is unmaximised.
 std::pair<int, int> frame_growth(Shell& shell) {
   GdkWindow* window = shell.window != nullptr ? gtk_widget_get_window(shell.window) : nullptr;
-  if (window != nullptr && gtk_widget_get_mapped(shell.window)) {
-    GdkRectangle frame{};
-    gdk_window_get_frame_extents(window, &frame);
-    shell.frame_growth.width = std::max(shell.frame_growth.width, frame.width - gdk_window_get_width(window));
-    shell.frame_growth.height = std::max(shell.frame_growth.height, frame.height - gdk_window_get_height(window));
+  if (window != nullptr) {
+    if (const auto sides = declared_frame(window)) {
+      const int scale = std::max(1, gdk_window_get_scale_factor(window));
+      shell.frame_growth.width = std::max(shell.frame_growth.width, static_cast<int>(((*sides)[0] + (*sides)[1]) / scale));
+      shell.frame_growth.height = std::max(shell.frame_growth.height, static_cast<int>(((*sides)[2] + (*sides)[3]) / scale));
+    }
   }
   return {shell.frame_growth.width, shell.frame_growth.height};
 }
