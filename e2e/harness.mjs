@@ -25,13 +25,15 @@ function freePort() {
   })
 }
 
-let xvfb = null
-async function display() {
+// One Xvfb per screen size, started when first asked for.
+const defaultScreen = '1600x1000'
+const servers = new Map()
+async function display(screen = defaultScreen) {
   if (process.env.DISPLAY) return process.env.DISPLAY
-  if (!xvfb) {
+  if (!servers.has(screen)) {
     // The server takes the first display number no other server holds and
     // says which: suite files running side by side never share a display.
-    const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
+    const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${screen}x24`, '-nolisten', 'tcp'], {
       stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
     })
     process.on('exit', () => server.kill())
@@ -46,21 +48,23 @@ async function display() {
     })
     server.stdio[3].destroy()
     server.unref() // the display must not keep the test process alive
-    xvfb = { name: `:${number}`, server }
+    servers.set(screen, { name: `:${number}`, server })
   }
-  return xvfb.name
+  return servers.get(screen).name
 }
 
-// The display the program runs on.
-export const displayName = () => display()
+// The display the program runs on (that of the given screen size).
+export const displayName = (screen) => display(screen)
 
 // A small window manager (openbox) on the test display, for the tests that
 // read what a window manager does with the window: maximising, keeping on
 // top. Only on a display of the harness's own.
-let windowManager = null
-async function startWindowManager() {
-  if (windowManager || !xvfb) return
-  windowManager = spawn('openbox', ['--sm-disable'], { env: { ...process.env, DISPLAY: xvfb.name }, stdio: 'ignore' })
+const windowManagers = new Map()
+async function startWindowManager(screen) {
+  const xvfb = servers.get(screen)
+  if (windowManagers.has(screen) || !xvfb) return
+  const windowManager = spawn('openbox', ['--sm-disable'], { env: { ...process.env, DISPLAY: xvfb.name }, stdio: 'ignore' })
+  windowManagers.set(screen, windowManager)
   windowManager.unref()
   process.on('exit', () => windowManager.kill())
   await until('the window manager', () => {
@@ -102,13 +106,15 @@ export function catchOpened(home, what, mimeTypes, field) {
 export const catchLinks = (home) => catchOpened(home, 'link', ['x-scheme-handler/http', 'x-scheme-handler/https'], '%u')
 
 // A fresh home for one suite: HOME, the XDG folders and the books folder.
-export function makeHome({ compositing = compositingByDefault, windowManager = false } = {}) {
+// `screen` is the size of the harness's display the program runs on.
+export function makeHome({ compositing = compositingByDefault, windowManager = false, screen = defaultScreen } = {}) {
   const home = mkdtempSync(join(tmpdir(), 'velloquine-e2e-'))
   for (const folder of ['config', 'data', 'cache', 'Documents']) mkdirSync(join(home, folder), { recursive: true })
   return {
     home,
     compositing,
     windowManager,
+    screen,
     env: {
       HOME: home,
       XDG_CONFIG_HOME: join(home, 'config'),
@@ -299,8 +305,8 @@ async function startSession(env) {
 
 // Starts the program under WebDriver and waits until its page has loaded.
 export async function startProgram(home) {
-  const env = { ...process.env, ...home.env, DISPLAY: await display() }
-  if (home.windowManager) await startWindowManager()
+  const env = { ...process.env, ...home.env, DISPLAY: await display(home.screen) }
+  if (home.windowManager) await startWindowManager(home.screen)
   if (home.compositing) delete env.WEBKIT_DISABLE_COMPOSITING_MODE
   const session = await startSession(env)
   for (let i = 0; i < 100; i++) {

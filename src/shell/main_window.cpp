@@ -343,11 +343,7 @@ Status create_main_window(Shell& shell) {
   gtk_widget_show_all(column);
   int minimum = 0;
   gtk_widget_get_preferred_height(shell.menu_bar, &minimum, &shell.menu_bar_height);
-  gtk_window_set_default_size(GTK_WINDOW(shell.window), kMainWindowWidth, kMainWindowHeight + shell.menu_bar_height);
-  GdkGeometry hints{};
-  hints.min_width = kMainWindowMinWidth;
-  hints.min_height = kMainWindowMinHeight + shell.menu_bar_height;
-  gtk_window_set_geometry_hints(GTK_WINDOW(shell.window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  size_main_window(shell, {kMainWindowWidth, kMainWindowHeight}, {kMainWindowMinWidth, kMainWindowMinHeight});
 
   g_signal_connect(shell.window, "realize", G_CALLBACK(on_window_realized), nullptr);
   g_signal_connect(shell.window, "delete-event", G_CALLBACK(on_delete), nullptr);

@@ -24,6 +24,12 @@ struct ShellOptions {
 
 class GtkPlatform;
 
+// A size of the page (the web view under the menu bar), in logical pixels.
+struct PageSize {
+  int width = 0;
+  int height = 0;
+};
+
 // A close request on its way to the page behind the keys the web view
 // still holds (see main_window.cpp).
 struct PendingClose {
@@ -43,6 +49,12 @@ struct Shell {
   WebKitWebView* view = nullptr;
   GtkWidget* menu_bar = nullptr;
   int menu_bar_height = 0;
+  // The page's minimum size as asked for (none: as small as the menu bar
+  // lets it), and the window's minimum size last given to GTK.
+  std::optional<PageSize> min_page_size;
+  std::optional<PageSize> applied_min_size;
+  PageSize frame_growth;  // the most the window manager's frame has added
+  bool opening = true;    // until the window has first been shown
   std::map<std::string, GtkCheckMenuItem*> style_items;
   std::map<std::string, GtkWidget*> menu_items;  // every item with an id
   GtkWidget* about_item = nullptr;
@@ -62,6 +74,13 @@ Shell& the_shell();
 
 // Creates the window "main" with its web view, which loads the page.
 Status create_main_window(Shell& shell);
+
+// Gives the window its opening page size and the page's minimum size, both
+// held to the work area of the window's monitor (window_size.cpp).
+void size_main_window(Shell& shell, PageSize opening, PageSize minimum);
+// A new minimum page size, or none; held to the work area as the window
+// moves from monitor to monitor.
+void set_min_page_size(Shell& shell, std::optional<PageSize> size);
 
 // One of the compiled-in icons ("/128x128.png"), or nullptr; the caller
 // owns the picture.

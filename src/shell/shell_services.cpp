@@ -172,17 +172,10 @@ void resize_window(Shell& shell, int width, int height, ShellReply& reply) {
 // A minimum size for the page, or none ({size: null}): the window may then
 // be as small as its menu bar lets it.
 void set_min_size(Shell& shell, const json& args) {
-  GdkGeometry hints{};
   const auto size = args.find("size");
   const auto minimum = size != args.end() ? logical_pair(shell, *size, "width", "height") : std::nullopt;
-  if (minimum) {
-    hints.min_width = std::max(1, minimum->first);
-    hints.min_height = std::max(1, minimum->second) + shell.menu_bar_height;
-  } else {
-    hints.min_width = 1;
-    hints.min_height = 1;
-  }
-  gtk_window_set_geometry_hints(GTK_WINDOW(shell.window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  if (!minimum) return set_min_page_size(shell, std::nullopt);
+  set_min_page_size(shell, PageSize{std::max(1, minimum->first), std::max(1, minimum->second)});
 }
 
 // The file dialogs: open and save, with filters and a default path.
