@@ -20,6 +20,7 @@ import { CastPage } from '../screens/cast/CastPage'
 import { MoodBoard } from '../screens/mood/MoodBoard'
 import { NotesScreen } from '../screens/notes/NotesScreen'
 import { OstrelScreen } from '../screens/ostrel/OstrelScreen'
+import { OpeningNote } from '../screens/start/OpeningNote'
 import { StartDesk } from '../screens/start/StartDesk'
 import { StoryPages } from '../screens/story/StoryPages'
 import { WorldPage } from '../screens/world/WorldPage'
@@ -93,6 +94,8 @@ export function AppShell() {
   const [focusLink, setFocusLink] = useState(false)
   const [feedbackOpen, setFeedbackOpen] = useState(false)
   const [showWorkOpen, setShowWorkOpen] = useState(false)
+  // A book file being opened, from the start desk or the menu.
+  const [opening, setOpening] = useState(false)
   // Raised whenever a created or opened book becomes the document: a screen
   // that failed is tried again for another book, even on the same screen.
   const [openings, setOpenings] = useState(0)
@@ -149,6 +152,7 @@ export function AppShell() {
       setWipNumber(wip)
       latestWip.current = wip
     },
+    setOpening,
     freshStartForm: () => {
       setStartFormKey((key) => key + 1)
       setStartStyle('notebook')
@@ -254,6 +258,7 @@ export function AppShell() {
       onPickStyle: (style: string) => setStartStyle(style),
       onOpenRecent: (path: string) => void openBook(host, path),
       onOpenFile: () => void openBookFile(host),
+      opening,
     },
     cover: {
       wipNumber: book.wipNumber,
@@ -469,6 +474,7 @@ export function AppShell() {
           onClose={() => setShowWorkOpen(false)}
         />
       )}
+      {opening && screen !== 'start' && <OpeningNote />}
       {file.notice && <Notice message={file.notice.text} kind={file.notice.kind} onDismiss={file.dismissNotice} />}
       {feedbackOpen && <FeedbackDialog onClose={() => setFeedbackOpen(false)} />}
     </>
