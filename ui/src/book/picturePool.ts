@@ -65,7 +65,7 @@ function dispatch(): void {
     const job: PictureJob = { id: task.id, file: task.file }
     slot.worker.postMessage(job)
   }
-  if (slots.length > 0 && slots.every((one) => one.task === null)) idleTimer = setTimeout(stopIdleWorkers, idleMs)
+  if (slots.length > 0 && slots.every((one) => one.task === null)) idleTimer = setTimeout(releasePictureWorkers, idleMs)
 }
 
 function startWorker(): Slot | null {
@@ -108,8 +108,12 @@ function giveUpWorkers(): void {
   for (const task of pending) pictureFromFile(task.file).then(task.resolve, task.reject)
 }
 
-function stopIdleWorkers(): void {
+// Ends the workers, once none is reading: after they have been idle a while,
+// and where a benchmark starts a run without them, as a writer's first
+// batch starts.
+export function releasePictureWorkers(): void {
   if (slots.some((slot) => slot.task !== null)) return
+  clearTimeout(idleTimer)
   for (const slot of slots) slot.worker.terminate()
   slots = []
   encoder = null

@@ -30,8 +30,9 @@ async function encodeWebp(pixels: ImageData): Promise<string> {
 }
 
 // A picture file as the WebP data URL the book keeps; fails when the file is
-// no picture this engine can decode.
-export async function pictureFromFile(file: Blob): Promise<string> {
+// no picture this engine can decode. The encoding waits for `encoderReady`
+// where the encoder is still being made ready; the decoding does not.
+export async function pictureFromFile(file: Blob, encoderReady?: Promise<unknown>): Promise<string> {
   const bitmap = await createImageBitmap(file)
   let pixels: ImageData
   try {
@@ -47,5 +48,6 @@ export async function pictureFromFile(file: Blob): Promise<string> {
     // encoding, which takes as long as the rest together.
     bitmap.close()
   }
+  await encoderReady
   return encodeWebp(pixels)
 }

@@ -37,10 +37,8 @@ scope.onmessage = ({ data }) => {
     return
   }
   const { id, file } = data
-  encoderReady
-    .then(() => pictureFromFile(file))
-    .then(
-      (url) => scope.postMessage({ id, url }),
-      () => scope.postMessage({ id, failed: true }),
-    )
+  pictureFromFile(file, encoderReady).then(
+    (url) => scope.postMessage({ id, url }),
+    () => scope.postMessage({ id, failed: true }),
+  )
 }

@@ -6,6 +6,7 @@ import { useMemo } from 'react'
 import type { BookImages } from './model'
 import { readPicture } from './picturePool'
 
+export { releasePictureWorkers } from './picturePool'
 export { maxImageEdge, pictureFromFile, scaledSize, webpQuality } from './pictureWork'
 export const reorderMime = 'application/x-velloquine-reorder'
 
