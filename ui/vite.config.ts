@@ -13,6 +13,9 @@ export default defineConfig({
     target: 'es2022',
     modulePreload: { polyfill: false },
   },
+  // The picture workers are module workers, so that the encoder they load
+  // comes in as its own chunks and WebAssembly file.
+  worker: { format: 'es' },
   test: {
     include: ['src/**/*.test.ts', 'src/**/*.test.tsx'],
     setupFiles: ['src/testSetup.ts'],

@@ -1,7 +1,9 @@
 // The mood board in the real window:
 // - adding 20 photos of 4000 × 3000 at once by a drop on the board, until
-//   all 20 tiles show, against importing the same files one after another
-//   through the picture import (goal: at most 1.2 times);
+//   all 20 tiles show (goal: at most 4 s on 8 cores), against importing the
+//   same files one after another through the picture import (goal: at most
+//   0.5 times that); each run starts without picture workers, as a writer's
+//   first batch does, and the two kinds of run take turns;
 // - a board of 200 pictures scrolled and reordered by drag: the work of each
 //   frame, from the change to the end of the page's layout of it, median
 //   against 16 ms, with the frame intervals the engine gave.
@@ -12,7 +14,7 @@ import { randomUUID } from 'node:crypto'
 import { join } from 'node:path'
 
 import { makeHome, startProgram } from '../../e2e/harness.mjs'
-import { median, ms } from '../report.mjs'
+import { load, median, ms } from '../report.mjs'
 import { rgbPng } from '../../e2e/png.mjs'
 
 const runs = Number(process.argv[2] ?? 3)
@@ -36,6 +38,7 @@ function photo(index, width = 4000, height = 3000) {
 }
 
 
+const loadBefore = load()
 const home = makeHome({ compositing: true })
 const app = await startProgram(home)
 try {
@@ -65,13 +68,17 @@ try {
 
   const oneByOne = []
   const atOnce = []
+  // A build from before the workers has none to release.
+  const noWorkers = 'window.__velloquineTest.pictures.releasePictureWorkers?.()'
   for (let run = 0; run < runs; run++) {
+    await app.run(noWorkers)
     oneByOne.push(
       await app.run(`const { importImages } = window.__velloquineTest.pictures
         const start = performance.now()
         for (const file of window.__photos) if ((await importImages([file])).length !== 1) throw new Error('a photo failed')
         return performance.now() - start`),
     )
+    await app.run(noWorkers)
     atOnce.push(
       await app.run(`const board = document.querySelector('.mood-board')
         const before = document.querySelectorAll('.mood-tile').length
@@ -178,7 +185,7 @@ try {
   if (moved !== '0,1,2') throw new Error(`the reordered list is numbered ${moved}`)
 
   console.log(
-    `adding 20 photos of 4000 × 3000 (${megabytes.toFixed(0)} MB of PNG), median of ${runs}: at once by a drop until the 20 tiles show ${ms(together)}; one by one through importImages ${ms(serial)}; ratio ${(together / serial).toFixed(2)}x (goal: at most 1.2x)`,
+    `adding 20 photos of 4000 × 3000 (${megabytes.toFixed(0)} MB of PNG) on ${await app.run('return navigator.hardwareConcurrency')} cores, median of ${runs}: at once by a drop until the 20 tiles show ${ms(together)} (goal: at most 4 s on 8 cores; runs ${atOnce.map(ms).join(', ')}); one by one through importImages ${ms(serial)} (runs ${oneByOne.map(ms).join(', ')}); ratio ${(together / serial).toFixed(2)}x (goal: at most 0.5x)`,
   )
   for (const [name, result] of [
     ['scrolling 200 pictures', scrolling],
@@ -190,6 +197,7 @@ try {
       `${name}: median work per frame ${ms(median(all))} over ${all.length} frames (goal: at most 16 ms), the slowest ${ms(Math.max(...all))}${kinds.length > 1 ? `; by step: ${kinds.join(', ')}` : ''}; median frame interval ${ms(median(result.gaps))}`,
     )
   }
+  console.log(`load average (1, 5, 15 min): ${loadBefore} before, ${load()} after`)
 } finally {
   await app.close()
   home.remove()

@@ -213,6 +213,10 @@ export const uiStrings = {
       dismiss: 'Dismiss',
       saved: 'Saved',
       pictureTrouble: 'Couldn’t open that picture. Try another, or save a copy to your computer first.',
+      // While pictures just added are read; {done} counts those read so far.
+      readingPictures: 'Reading {done} of {total} pictures…',
+      readingPicture: 'Reading the picture…',
+      openingBook: 'Opening the notebook…',
     },
     workRecord: {
       fileName: '{title} · Record of Work · {date}',

@@ -20,6 +20,7 @@ import { CastPage } from '../screens/cast/CastPage'
 import { MoodBoard } from '../screens/mood/MoodBoard'
 import { NotesScreen } from '../screens/notes/NotesScreen'
 import { OstrelScreen } from '../screens/ostrel/OstrelScreen'
+import { OpeningNote } from '../screens/start/OpeningNote'
 import { StartDesk } from '../screens/start/StartDesk'
 import { StoryPages } from '../screens/story/StoryPages'
 import { WorldPage } from '../screens/world/WorldPage'
@@ -97,6 +98,8 @@ export function AppShell() {
   // While the window is shaped into the focus card, the page takes no
   // pointer (see enterFocus).
   const [pointerHeld, setPointerHeld] = useState(false)
+  // A book file being opened, from the start desk or the menu.
+  const [opening, setOpening] = useState(false)
   // Raised whenever a created or opened book becomes the document: a screen
   // that failed is tried again for another book, even on the same screen.
   const [openings, setOpenings] = useState(0)
@@ -153,6 +156,7 @@ export function AppShell() {
       setWipNumber(wip)
       latestWip.current = wip
     },
+    setOpening,
     freshStartForm: () => {
       setStartFormKey((key) => key + 1)
       setStartStyle('notebook')
@@ -274,6 +278,7 @@ export function AppShell() {
       onPickStyle: (style: string) => setStartStyle(style),
       onOpenRecent: (path: string) => void openBook(host, path),
       onOpenFile: () => void openBookFile(host),
+      opening,
     },
     cover: {
       wipNumber: book.wipNumber,
@@ -489,6 +494,7 @@ export function AppShell() {
           onClose={() => setShowWorkOpen(false)}
         />
       )}
+      {opening && screen !== 'start' && <OpeningNote />}
       {file.notice && <Notice message={file.notice.text} kind={file.notice.kind} onDismiss={file.dismissNotice} />}
       {feedbackOpen && <FeedbackDialog onClose={() => setFeedbackOpen(false)} />}
     </>

@@ -94,6 +94,25 @@ describe('opening', () => {
   })
 
   it.each([
+    ['that opens', async () => true, ['opening', 'open', 'opened', 'show fresh']],
+    ['that fails', async () => false, ['opening', 'open', 'opened', 'start data']],
+    ['whose opening throws', async () => Promise.reject(new Error('gone')), ['opening', 'open', 'opened']],
+  ])('marks a book as being opened until its opening is over, for a book %s', async (_, answer, log) => {
+    const host = fakeHost({ setOpening: (opening) => host.log.push(opening ? 'opening' : 'opened') })
+    host.file.openPath = async () => {
+      host.log.push('open')
+      return (await answer()) ? host.current.book : null
+    }
+    const show = host.show
+    host.show = (screen) => {
+      host.log.push(`show ${screen}`)
+      show(screen)
+    }
+    await openBook(host, '/b/Salt.velloquine').catch(() => {})
+    expect(host.log).toEqual(log)
+  })
+
+  it.each([
     ['from the remembered folder', '/srv/books', '/srv/books/Salt.velloquine', { multiple: false, filters, defaultPath: '/srv/books' }, ['open /srv/books/Salt.velloquine', 'start data']],
     ['without a folder when none is remembered', null, '/x/Salt.ostrel', { multiple: false, filters }, ['open /x/Salt.ostrel', 'start data']],
     ['and nothing when the writer cancels', null, null, { multiple: false, filters }, []],

@@ -45,6 +45,8 @@ export type ShellHost = {
   wipNumber: () => number
   show: (screen: ScreenId) => void
   setStartData: (recent: RecentBook[], wipNumber: number) => void
+  // Marks a book being opened, for as long as its opening takes.
+  setOpening: (opening: boolean) => void
   // A fresh start form (with the remembered author) in the Black style.
   freshStartForm: () => void
 }
@@ -137,7 +139,13 @@ export async function createBook(host: ShellHost, title: string, author: string,
 // Every opened book starts at its cover. A failed open has shown its notice;
 // the recent list is read again so that a book file that has gone drops out.
 export async function openBook(host: ShellHost, path: string): Promise<void> {
-  const opened = await host.file.openPath(path)
+  host.setOpening(true)
+  let opened: BookDocument | null
+  try {
+    opened = await host.file.openPath(path)
+  } finally {
+    host.setOpening(false)
+  }
   if (opened) host.show('fresh')
   else await loadStartData(host)
 }

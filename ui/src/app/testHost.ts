@@ -72,6 +72,7 @@ export function fakeHost(overrides: Partial<MenuHost> = {}): FakeHost {
       host.startData.push([recent, wip])
     },
     freshStartForm: () => host.log.push('fresh form'),
+    setOpening: vi.fn(),
     screen: () => current.screen,
     book: () => current.book,
     replaceBook: (book) => {

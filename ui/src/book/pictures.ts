@@ -4,9 +4,10 @@
 import { useMemo } from 'react'
 
 import type { BookImages } from './model'
+import { readPicture } from './picturePool'
 
-export const maxImageEdge = 1600
-export const webpQuality = 0.86
+export { releasePictureWorkers } from './picturePool'
+export { maxImageEdge, pictureFromFile, scaledSize, webpQuality } from './pictureWork'
 export const reorderMime = 'application/x-velloquine-reorder'
 
 type CacheEntry = { data: string; url: string; warm: HTMLImageElement }
@@ -66,46 +67,25 @@ export function useImageUrls(images: BookImages): Record<string, string> {
   }, [images])
 }
 
-// The size a picture is stored at: never larger, at least a pixel a side.
-export function scaledSize(width: number, height: number): { width: number; height: number } {
-  const scale = Math.min(1, maxImageEdge / Math.max(width, height))
-  return { width: Math.max(1, Math.round(width * scale)), height: Math.max(1, Math.round(height * scale)) }
+// One picture file read into a WebP data URL of at most 1,600 px on its
+// longer edge, by a picture worker where one can be had.
+export function importImage(file: Blob): Promise<string> {
+  return readPicture(file)
 }
 
-function bytesToBase64(bytes: Uint8Array): string {
-  let binary = ''
-  const chunk = 0x8000
-  for (let i = 0; i < bytes.length; i += chunk) binary += String.fromCharCode(...bytes.subarray(i, i + chunk))
-  return btoa(binary)
-}
-
-// The page's canvas may not encode WebP (some engines quietly answer a PNG),
-// so the scaled pixels go through libwebp itself.
-async function encodeWebp(pixels: ImageData): Promise<string> {
-  const { default: encode } = await import('@jsquash/webp/encode')
-  const buffer = await encode(pixels, { quality: Math.round(webpQuality * 100) })
-  const url = `data:image/webp;base64,${bytesToBase64(new Uint8Array(buffer))}`
-  if (!url.startsWith('data:image/webp;base64,') || buffer.byteLength === 0) throw new Error('the picture could not be encoded')
-  return url
-}
-
-export async function importImage(file: Blob): Promise<string> {
-  const bitmap = await createImageBitmap(file)
-  try {
-    const { width, height } = scaledSize(bitmap.width, bitmap.height)
-    const surface = new OffscreenCanvas(width, height)
-    const context = surface.getContext('2d')
-    if (!context) throw new Error('no drawing surface')
-    context.imageSmoothingQuality = 'high'
-    context.drawImage(bitmap, 0, 0, width, height)
-    return await encodeWebp(context.getImageData(0, 0, width, height))
-  } finally {
-    bitmap.close()
-  }
-}
-
-export async function importImages(files: readonly Blob[]): Promise<string[]> {
-  const results = await Promise.allSettled(files.map((file) => importImage(file)))
+// All files read at once, side by side; the data URLs of those that could be
+// read come in the order of the files, whatever order the reading ends in.
+// `onProgress` hears how many of the files are done (read or not) each time
+// one is. When any could not be read, the import-failure listeners hear it,
+// once for the batch.
+export async function importImages(files: readonly Blob[], onProgress?: (done: number, total: number) => void): Promise<string[]> {
+  let done = 0
+  const counted = <T>(reading: Promise<T>) =>
+    reading.finally(() => {
+      done += 1
+      onProgress?.(done, files.length)
+    })
+  const results = await Promise.allSettled(files.map((file) => counted(importImage(file))))
   const urls = results.flatMap((result) => (result.status === 'fulfilled' ? [result.value] : []))
   if (urls.length < results.length) for (const listener of [...importFailureListeners]) listener()
   return urls

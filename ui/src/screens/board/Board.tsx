@@ -1,12 +1,13 @@
 import { type ChangeEvent, type DragEvent, useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react'
 
 import { type BookDocument, boardPicks, type CastMember, type Place } from '../../book/model'
-import { imageFiles, importImages, isFileDrop } from '../../book/pictures'
+import { imageFiles, isFileDrop } from '../../book/pictures'
 import { isRecord, itemId, ownValue, shownText } from '../../book/values'
 import { uiStrings } from '../../strings'
 import { EditableText } from '../../widgets/EditableText'
 import { CassetteIcon, PencilIcon } from '../../widgets/icons'
 import { FocusButton, TopBar } from '../../widgets/TopBar'
+import { bringIntoView, PictureProgress, usePictureReading } from '../cards/PictureReading'
 import { cardOnBoard } from '../cards/storedCards'
 import { cassetteLabel, isValidLink, mixName, openLink } from '../mood/links'
 import { byline, fitBoardTitle, hasOstrel, isLongTitle } from './board'
@@ -57,21 +58,19 @@ export function Board({
   const [filesOver, setFilesOver] = useState(false)
   const fileInput = useRef<HTMLInputElement>(null)
   const heading = useRef<HTMLDivElement>(null)
+  const mosaic = useRef<HTMLDivElement>(null)
+  const { reading, read } = usePictureReading()
   const images = draft.images
   const imageOf = (id: unknown) => ownValue(images, id) ?? null
   // A card leads to its page, selected there when it has an id to select.
   const idOf = (item: unknown) => itemId(item) ?? undefined
 
-  const addFiles = async (files: File[]) => {
-    if (files.length === 0) return
-    const urls = await importImages(files)
-    if (urls.length > 0) onAddPictures(urls)
-  }
+  const addFiles = (files: File[]) => void read(files, onAddPictures).then(() => bringIntoView(mosaic.current))
   const chosen = (event: ChangeEvent<HTMLInputElement>) => {
     const files = imageFiles(event.target.files)
     // The same file chosen again is a new choice.
     event.target.value = ''
-    void addFiles(files)
+    addFiles(files)
   }
   const filesDragOver = (event: DragEvent) => {
     if (!isFileDrop(event)) return
@@ -88,7 +87,7 @@ export function Board({
     setFilesOver(false)
     if (!isFileDrop(event)) return
     event.preventDefault()
-    void addFiles(imageFiles(event.dataTransfer.files))
+    addFiles(imageFiles(event.dataTransfer.files))
   }
 
   const storedOstrel = shownText(draft.ostrel)
@@ -171,7 +170,9 @@ export function Board({
             </div>
 
             <div
-              className={`board-mosaic-wrap${filesOver ? ' is-files-over' : ''}`}
+              ref={mosaic}
+              className={`board-mosaic-wrap${filesOver ? ' is-files-over' : ''}${reading ? ' is-reading' : ''}`}
+              aria-busy={reading !== null || undefined}
               onDragOver={filesDragOver}
               onDragLeave={filesLeave}
               onDrop={filesDrop}
@@ -190,13 +191,19 @@ export function Board({
                   )
                 }}
                 empty={
-                  <button type="button" className="board-empty board-mood-empty" onClick={() => fileInput.current?.click()}>
+                  <button
+                    type="button"
+                    className="board-empty board-mood-empty"
+                    aria-disabled={reading !== null || undefined}
+                    onClick={() => reading === null && fileInput.current?.click()}
+                  >
                     {labels.emptyPicture}
                   </button>
                 }
               />
               <input ref={fileInput} type="file" accept="image/*" multiple hidden onChange={chosen} />
               {filesOver && <div className="board-drop-overlay">{uiStrings.ui.mood.dropHere}</div>}
+              {reading && !filesOver && <PictureProgress reading={reading} className="board-reading" />}
             </div>
 
             <div className="board-strip">

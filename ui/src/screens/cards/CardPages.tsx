@@ -34,7 +34,7 @@ export type CardPagesProps<T extends RoleCard> = Omit<CardPageProps<T>, 'onChang
   wide?: boolean
   items: readonly T[]
   // The selected card in full, given its picture and what picks a new one.
-  detail: (card: T, image: string | undefined, onPickImage: (file: File) => void) => ReactNode
+  detail: (card: T, image: string | undefined, onPickImage: (file: File) => Promise<void>) => ReactNode
   onChange: (id: string, patch: { image: string }) => void
 }
 

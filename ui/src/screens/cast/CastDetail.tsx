@@ -14,7 +14,7 @@ export type CastDetailProps = {
   example: typeof uiStrings.ui.cast.placeholders
   image?: string
   onChange: (patch: Partial<CastMember>) => void
-  onPickImage: (file: File) => void
+  onPickImage: (file: File) => Promise<unknown>
 }
 
 // One character in full: photo, name, who they are and the three questions.

@@ -1,11 +1,12 @@
-import { type DragEvent, Fragment, memo, useEffect, useRef, useState } from 'react'
+import { type DragEvent, Fragment, memo, useEffect, useLayoutEffect, useRef, useState } from 'react'
 
 import { boardMarkerIndex, fillTemplate, type MoodPicture } from '../../book/model'
-import { endReorderDrag, imageFiles, importImages, isFileDrop, startReorderDrag } from '../../book/pictures'
+import { endReorderDrag, imageFiles, isFileDrop, startReorderDrag } from '../../book/pictures'
 import { itemId, ownValue, records } from '../../book/values'
 import { uiStrings } from '../../strings'
 import { CardMenu } from '../../widgets/CardMenu'
 import { LineIcon } from '../../widgets/icons'
+import { bringIntoView, PictureProgress, usePictureReading } from '../cards/PictureReading'
 import { PictureViewer } from './PictureViewer'
 import '../cards/cards.css'
 
@@ -17,14 +18,6 @@ export type PictureGridProps = {
   onDelete: (id: string) => void
 }
 
-// Pictures made from files, in the order the files came; those that cannot
-// be read are left out (the import has reported them).
-async function addFiles(files: File[], onAdd: (dataUrls: string[]) => void): Promise<void> {
-  if (files.length === 0) return
-  const urls = await importImages(files)
-  if (urls.length > 0) onAdd(urls)
-}
-
 function isTextField(target: EventTarget | null): boolean {
   return target instanceof HTMLTextAreaElement || target instanceof HTMLInputElement
 }
@@ -34,7 +27,9 @@ function isTextField(target: EventTarget | null): boolean {
 // anywhere on the board and by a paste. What a stored list holds besides
 // records is no picture: it shows no tile and keeps its place (moves go by
 // places in the whole list); a picture without a text id shows, but cannot
-// be looked at whole or deleted.
+// be looked at whole or deleted. While files are read, the board is busy and
+// a tile before the add tile, where they will stand, counts them; then the
+// first of them comes into view.
 export function PictureGrid({ mood, images, onAdd, onMove, onDelete }: PictureGridProps) {
   const texts = uiStrings.ui.mood
   const [dragging, setDragging] = useState<number | null>(null)
@@ -42,9 +37,33 @@ export function PictureGrid({ mood, images, onAdd, onMove, onDelete }: PictureGr
   const [viewing, setViewing] = useState<string | null>(null)
   const [filesOver, setFilesOver] = useState(false)
   const board = useRef<HTMLDivElement>(null)
+  const scroller = useRef<HTMLDivElement>(null)
+  const grid = useRef<HTMLDivElement>(null)
   const input = useRef<HTMLInputElement>(null)
   const latestAdd = useRef(onAdd)
   latestAdd.current = onAdd
+  const { reading, read } = usePictureReading()
+  // How many pictures have come in since the grid last showed new ones.
+  const arrived = useRef(0)
+
+  // Pictures made from files, in the order the files came; those that
+  // cannot be read are left out (the import has reported them).
+  const addFiles = (files: File[]) =>
+    void read(files, (urls) => {
+      arrived.current += urls.length
+      latestAdd.current(urls)
+    })
+
+  const isReading = reading !== null
+  useLayoutEffect(() => {
+    if (isReading) bringIntoView(grid.current?.querySelector(':scope > .mood-reading'), scroller.current)
+  }, [isReading])
+  useLayoutEffect(() => {
+    const count = arrived.current
+    arrived.current = 0
+    const tiles = grid.current?.querySelectorAll(':scope > .mood-tile')
+    if (count > 0 && tiles && tiles.length >= count) bringIntoView(tiles[tiles.length - count], scroller.current)
+  }, [mood])
 
   const pictures = records(mood)
   const marker = boardMarkerIndex(pictures, () => true, 5)
@@ -61,7 +80,7 @@ export function PictureGrid({ mood, images, onAdd, onMove, onDelete }: PictureGr
       const files = imageFiles(event.clipboardData?.files)
       if (files.length === 0) return
       event.preventDefault()
-      void addFiles(files, latestAdd.current)
+      addFiles(files)
     }
     document.addEventListener('paste', onPaste)
     return () => document.removeEventListener('paste', onPaste)
@@ -126,6 +145,7 @@ export function PictureGrid({ mood, images, onAdd, onMove, onDelete }: PictureGr
     <div
       ref={board}
       className={`mood-board${filesOver ? ' is-files-over' : ''}`}
+      aria-busy={isReading || undefined}
       onDragEnter={onFilesOver}
       onDragOver={onFilesOver}
       onDragLeave={(event) => {
@@ -136,12 +156,12 @@ export function PictureGrid({ mood, images, onAdd, onMove, onDelete }: PictureGr
         setFilesOver(false)
         if (!isFileDrop(event)) return
         event.preventDefault()
-        void addFiles(imageFiles(event.dataTransfer.files), onAdd)
+        addFiles(imageFiles(event.dataTransfer.files))
       }}
     >
       <p className="mood-hint">{texts.hint}</p>
-      <div className="card-grid-scroll">
-        <div className="mood-grid">
+      <div className="card-grid-scroll" ref={scroller}>
+        <div className="mood-grid" ref={grid}>
           {pictures.map(({ item: picture, index }, at) => (
             <Fragment key={itemId(picture) ?? `#${index}`}>
               <MoodTile
@@ -159,7 +179,16 @@ export function PictureGrid({ mood, images, onAdd, onMove, onDelete }: PictureGr
               )}
             </Fragment>
           ))}
-          <button type="button" className="card-add mood-add" onClick={() => input.current?.click()}>
+          {reading && <PictureProgress reading={reading} className="mood-reading" />}
+          {/* While pictures are read, adding more asks for nothing: the count above says why. */}
+          <button
+            type="button"
+            className={`card-add mood-add${isReading ? ' is-waiting' : ''}`}
+            aria-disabled={isReading || undefined}
+            onClick={() => {
+              if (!isReading) input.current?.click()
+            }}
+          >
             <LineIcon size={26} width={2}>
               <path d="M12 5v14" />
               <path d="M5 12h14" />
@@ -178,7 +207,7 @@ export function PictureGrid({ mood, images, onAdd, onMove, onDelete }: PictureGr
           const files = imageFiles(event.target.files)
           // Cleared at once, so that choosing the same files again is a change.
           event.target.value = ''
-          void addFiles(files, onAdd)
+          addFiles(files)
         }}
       />
       {filesOver && (

@@ -162,7 +162,7 @@ export function NotesScreen(props: NotesScreenProps) {
                         image={ownValue(images, card.image)}
                         wide={kind === 'place'}
                         name={title || texts.unnamed}
-                        onPick={(file) => void pickPhoto(kind, card.id, file)}
+                        onPick={(file) => pickPhoto(kind, card.id, file)}
                       />
                       {kind === 'character' ? (
                         <CastFields

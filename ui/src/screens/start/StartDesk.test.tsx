@@ -95,4 +95,17 @@ describe('the recent notebooks', () => {
     expect(onOpenFile).toHaveBeenCalledTimes(1)
     expect(screen.getByText('VELLOQUINE by QUORVANE').className).toBe('start-byline')
   })
+
+  it('is busy while a notebook opens, says so, and takes no other choice meanwhile', () => {
+    const { onOpenRecent, onOpenFile } = setup({ recent, opening: true })
+    const region = screen.getByRole('region', { name: 'Pick up where you left off.' })
+    expect(region.getAttribute('aria-busy')).toBe('true')
+    expect(within(region).getByRole('status').textContent).toBe('Opening the notebook…')
+    const choices = [...within(region).getAllByRole('listitem').map((item) => within(item).getByRole('button')), screen.getByRole('button', { name: 'Open a Notebook file…' })]
+    for (const choice of choices) {
+      expect(choice.getAttribute('aria-disabled')).toBe('true')
+      fireEvent.click(choice)
+    }
+    expect([onOpenRecent.mock.calls, onOpenFile.mock.calls]).toEqual([[], []])
+  })
 })

@@ -6,6 +6,7 @@ import { uiStrings } from '../../strings'
 import { ArrowRightIcon, FolderIcon } from '../../widgets/icons'
 import { TopBar } from '../../widgets/TopBar'
 import { ClosedNotebook } from './ClosedNotebook'
+import { OpeningNote } from './OpeningNote'
 import { openedAgo } from './openedAgo'
 import './start.css'
 
@@ -17,6 +18,8 @@ export type StartDeskProps = {
   onPickStyle: (style: string) => void
   onOpenRecent: (path: string) => void
   onOpenFile: () => void
+  // A notebook is being opened: the recent list is busy and takes no other choice.
+  opening?: boolean
 }
 
 const texts = uiStrings.ui.start
@@ -33,7 +36,16 @@ function recentMeta(book: RecentBook): string {
 
 // The first screen: a new notebook's form on the left, the recent notebooks
 // on the right.
-export function StartDesk({ wipNumber, initialAuthor, recent, onCreate, onPickStyle, onOpenRecent, onOpenFile }: StartDeskProps) {
+export function StartDesk({
+  wipNumber,
+  initialAuthor,
+  recent,
+  onCreate,
+  onPickStyle,
+  onOpenRecent,
+  onOpenFile,
+  opening = false,
+}: StartDeskProps) {
   const [title, setTitle] = useState('')
   const [author, setAuthor] = useState(initialAuthor)
   const [style, setStyle] = useState<string>(texts.styles[0].id)
@@ -118,10 +130,11 @@ export function StartDesk({ wipNumber, initialAuthor, recent, onCreate, onPickSt
             </button>
           </div>
         </form>
-        <section className="start-recent" aria-labelledby="start-recent-heading">
+        <section className="start-recent" aria-labelledby="start-recent-heading" aria-busy={opening || undefined}>
           <h2 className="start-recent-heading" id="start-recent-heading">
             {texts.recentHeading}
           </h2>
+          {opening && <OpeningNote onDesk />}
           {recent.length === 0 ? (
             <p className="start-recent-empty">{texts.recentEmpty}</p>
           ) : (
@@ -130,7 +143,15 @@ export function StartDesk({ wipNumber, initialAuthor, recent, onCreate, onPickSt
                 const meta = recentMeta(book)
                 return (
                   <li key={book.path}>
-                    <button type="button" className="start-recent-item" title={book.path} onClick={() => onOpenRecent(book.path)}>
+                    <button
+                      type="button"
+                      className="start-recent-item"
+                      title={book.path}
+                      aria-disabled={opening || undefined}
+                      onClick={() => {
+                        if (!opening) onOpenRecent(book.path)
+                      }}
+                    >
                       <span className="start-recent-title">{book.title || '—'}</span>
                       {meta && <span className="start-recent-meta">{meta}</span>}
                     </button>
@@ -140,7 +161,14 @@ export function StartDesk({ wipNumber, initialAuthor, recent, onCreate, onPickSt
             </ul>
           )}
           <hr className="start-rule" />
-          <button type="button" className="start-open-file" onClick={onOpenFile}>
+          <button
+            type="button"
+            className="start-open-file"
+            aria-disabled={opening || undefined}
+            onClick={() => {
+              if (!opening) onOpenFile()
+            }}
+          >
             <FolderIcon />
             {texts.openFile}
           </button>

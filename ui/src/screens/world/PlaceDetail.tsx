@@ -10,7 +10,7 @@ export type PlaceDetailProps = {
   example: typeof uiStrings.ui.world.placeholders
   image?: string
   onChange: (patch: Partial<Place>) => void
-  onPickImage: (file: File) => void
+  onPickImage: (file: File) => Promise<unknown>
 }
 
 // One place in full: picture, name, its role in the story and what it is like.
