@@ -208,8 +208,10 @@ function palettePng({ width, height, palette, indices }) {
 }
 
 // A display of the window's own size: the screen is the window, menu bar
-// included, and nothing else.
-const home = makeHome({ screen: '1280x800' })
+// included, and nothing else. The web view draws without accelerated
+// compositing: with it, the picture of the screen came out as the menu bar
+// over an empty window.
+const home = makeHome({ screen: '1280x800', compositing: false })
 const book = join(home.home, 'Documents', 'Harbour Lights.velloquine')
 const shots = mkdtempSync(join(tmpdir(), 'velloquine-picture-'))
 let app = null
