@@ -8,8 +8,6 @@
 
 namespace velloquine {
 
-using nlohmann::json;
-
 const std::map<std::string, Handler>& app_calls() {
   static const std::map<std::string, Handler> table = {
       {"app|name", [](Shell&, const json&, ShellReply& r) { ok(r, kProductName); }},

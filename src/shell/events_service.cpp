@@ -7,8 +7,6 @@
 
 namespace velloquine {
 
-using nlohmann::json;
-
 const std::map<std::string, Handler>& event_calls() {
   static const std::map<std::string, Handler> table = {
       {"event|listen",

@@ -8,8 +8,6 @@
 namespace velloquine {
 namespace {
 
-using nlohmann::json;
-
 // The file dialogs: open and save, with filters and a default path.
 struct DialogJob {
   GtkFileChooserNative* chooser;

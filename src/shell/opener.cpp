@@ -9,8 +9,6 @@
 
 namespace velloquine {
 
-using nlohmann::json;
-
 const std::map<std::string, Handler>& opener_calls() {
   static const std::map<std::string, Handler> table = {
       {"opener|open_url",

@@ -12,8 +12,6 @@
 
 namespace velloquine {
 
-using nlohmann::json;
-
 void ok(ShellReply& reply, const json& value) { reply({true, compact_json(value)}); }
 void refuse(ShellReply& reply, std::string text) { reply({false, std::move(text)}); }
 

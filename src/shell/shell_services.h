@@ -13,18 +13,20 @@
 
 namespace velloquine {
 
-using Handler = std::function<void(Shell&, const nlohmann::json&, ShellReply&)>;
+// The page's arguments and the answers, as JSON values.
+using json = nlohmann::json;
+using Handler = std::function<void(Shell&, const json&, ShellReply&)>;
 
 // The call's answer: a value (null when none is given), or a refusal with
 // its text.
-void ok(ShellReply& reply, const nlohmann::json& value = nullptr);
+void ok(ShellReply& reply, const json& value = nullptr);
 void refuse(ShellReply& reply, std::string text);
 
 // The text argument `key`, or the empty text when it is missing or not a
 // text.
-std::string text_arg(const nlohmann::json& args, const char* key);
+std::string text_arg(const json& args, const char* key);
 
-nlohmann::json size_json(int width, int height);
+json size_json(int width, int height);
 
 // The calls of each service by their full names ("window|set_size").
 const std::map<std::string, Handler>& window_calls();  // window_service.cpp

@@ -16,8 +16,6 @@
 namespace velloquine {
 namespace {
 
-using nlohmann::json;
-
 // Where the page's (0, 0) is on the screen.
 std::pair<int, int> page_origin(Shell& shell) {
   int x = 0, y = 0, dx = 0, dy = 0;

@@ -14,8 +14,6 @@
 namespace velloquine {
 namespace {
 
-using nlohmann::json;
-
 json point_json(int x, int y) { return {{"x", x}, {"y", y}}; }
 
 // The window operations speak in the screen's own pixels (physical) unless
