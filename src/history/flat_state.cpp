@@ -1,10 +1,6 @@
 #include "flat_state.h"
 
-#include <clocale>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 #include <algorithm>
 #include <array>
@@ -14,184 +10,18 @@
 
 #include "json_text.h"
 #include "plain_text.h"
+#include "state_reader.h"
 
 namespace velloquine {
 namespace {
 
-namespace od = simdjson::ondemand;
-
-constexpr int kMaxStateDepth = 128;
+using namespace state_reader;
 
 bool is_skipped_key(std::string_view key) {
   constexpr std::array<std::string_view, 6> kSkipped = {"open",           "updatedAt",       "storyStep",
                                                         "selectedCastId", "selectedPlaceId", "ostrelScreenSeen"};
   return std::find(kSkipped.begin(), kSkipped.end(), key) != kSkipped.end();
 }
-
-bool is_json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_json_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_json_space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The code unit of a \uXXXX escape at `p` (pointing at the backslash), or -1.
-long escaped_unit(const char* p, const char* end) {
-  if (end - p < 6 || p[0] != '\\' || p[1] != 'u') return -1;
-  long unit = 0;
-  for (int k = 2; k < 6; ++k) {
-    const int h = hex_value(p[k]);
-    if (h < 0) return -1;
-    unit = unit * 16 + h;
-  }
-  return unit;
-}
-
-// Whether the \u escapes of a string's body (from after its opening
-// quotation mark up to its closing one) pair their surrogates: a high one
-// only directly before a low one, a low one never alone. The parser takes
-// some unpaired ones that the reader refuses.
-bool surrogates_paired(const char* p, const char* end) {
-  while (p < end) {
-    if (*p == '"') return true;
-    if (*p != '\\') {
-      ++p;
-      continue;
-    }
-    if (p + 1 < end && p[1] != 'u') {
-      p += 2;
-      continue;
-    }
-    const long unit = escaped_unit(p, end);
-    if (unit < 0) return true;  // malformed; the parser refuses it
-    p += 6;
-    if (unit >= 0xDC00 && unit <= 0xDFFF) return false;
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      const long low = escaped_unit(p, end);
-      if (low < 0xDC00 || low > 0xDFFF) return false;
-      p += 6;
-    }
-  }
-  return true;
-}
-
-bool string_escapes_ok(std::string_view raw) {
-  if (raw.find('\\') == std::string_view::npos) return true;
-  return surrogates_paired(raw.data() + 1, raw.data() + raw.size());
-}
-
-locale_t c_locale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return locale;
-}
-
-// A number, true, false or null, classed as the JSON reader does: an
-// integer without sign that fits 64 unsigned bits is unsigned, one with a
-// minus that fits 64 signed bits (also "-0") is negative, everything else
-// (fractions, exponents, integers too long for their class) is floating,
-// read with correct rounding; one beyond the floating range is refused.
-bool read_atom(std::string_view raw, Leaf& leaf) {
-  if (raw == "null") {
-    leaf.kind = Leaf::Kind::kNull;
-    return true;
-  }
-  if (raw == "true" || raw == "false") {
-    leaf.kind = Leaf::Kind::kBoolean;
-    leaf.boolean = raw[0] == 't';
-    return true;
-  }
-  const std::size_t n = raw.size();
-  const auto digit = [&](std::size_t k) { return k < n && raw[k] >= '0' && raw[k] <= '9'; };
-  std::size_t i = 0;
-  const bool negative = n > 0 && raw[0] == '-';
-  if (negative) ++i;
-  const std::size_t digits_start = i;
-  if (i < n && raw[i] == '0') {
-    ++i;
-  } else if (digit(i)) {
-    while (digit(i)) ++i;
-  } else {
-    return false;
-  }
-  const std::size_t digits_end = i;
-  bool integer = true;
-  if (i < n && raw[i] == '.') {
-    integer = false;
-    ++i;
-    if (!digit(i)) return false;
-    while (digit(i)) ++i;
-  }
-  if (i < n && (raw[i] == 'e' || raw[i] == 'E')) {
-    integer = false;
-    ++i;
-    if (i < n && (raw[i] == '+' || raw[i] == '-')) ++i;
-    if (!digit(i)) return false;
-    while (digit(i)) ++i;
-  }
-  if (i != n) return false;
-
-  if (integer) {
-    std::uint64_t magnitude = 0;
-    bool overflow = false;
-    for (std::size_t k = digits_start; k < digits_end && !overflow; ++k) {
-      const auto d = static_cast<std::uint64_t>(raw[k] - '0');
-      if (magnitude > (UINT64_MAX - d) / 10) overflow = true;
-      else magnitude = magnitude * 10 + d;
-    }
-    if (!overflow && !negative) {
-      leaf.kind = Leaf::Kind::kUnsigned;
-      leaf.unsigned_value = magnitude;
-      return true;
-    }
-    constexpr std::uint64_t kMostNegative = std::uint64_t{1} << 63;
-    if (!overflow && magnitude <= kMostNegative) {
-      leaf.kind = Leaf::Kind::kNegative;
-      leaf.negative_value = magnitude == kMostNegative ? INT64_MIN : -static_cast<std::int64_t>(magnitude);
-      return true;
-    }
-  }
-  const std::string copy(raw);
-  leaf.kind = Leaf::Kind::kFloating;
-  leaf.floating = strtod_l(copy.c_str(), nullptr, c_locale());
-  return std::isfinite(leaf.floating);  // the reader refuses a number beyond the floating range
-}
-
-// Room for the texts that held escapes, decoded, in blocks that never move.
-class DecodedTexts {
- public:
-  // Decodes the string at `raw` (after its opening quotation mark).
-  simdjson::simdjson_result<std::string_view> decode(const od::parser& parser, od::raw_json_string raw,
-                                                     std::size_t raw_size) {
-    // The decoder writes in wide blocks, up to the padding past the end.
-    const std::size_t needed = raw_size + simdjson::SIMDJSON_PADDING;
-    if (needed > left_) {
-      const std::size_t size = std::max(needed, kBlock);
-      blocks_.emplace_back(new std::uint8_t[size]);
-      next_ = blocks_.back().get();
-      left_ = size;
-    }
-    std::uint8_t* end = next_;
-    std::string_view text;
-    if (auto error = parser.unescape(raw, end).get(text)) return error;
-    left_ -= static_cast<std::size_t>(end - next_);
-    next_ = end;
-    return text;
-  }
-
- private:
-  static constexpr std::size_t kBlock = 64 * 1024;
-  std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
-  std::uint8_t* next_ = nullptr;
-  std::size_t left_ = 0;
-};
 
 // The paths of the leaves, one after another in blocks that never move.
 class PathTexts {
@@ -223,24 +53,7 @@ struct Storage {
   PathTexts paths;
 };
 
-// One parser per thread, its buffers kept from one state to the next; the
-// leaves point into their state's own storage, never into the parser.
-od::parser& thread_parser() {
-  thread_local od::parser parser;
-  return parser;
-}
-
-static_assert(PaddedText::kPadding >= simdjson::SIMDJSON_PADDING);
-
 enum class Walked { kFailed, kContainer, kScalar };
-
-// The body of a string token without escapes: between its quotation marks,
-// white space after it set aside. Empty when the token is not so shaped.
-std::optional<std::string_view> plain_string_body(std::string_view raw) {
-  while (!raw.empty() && is_json_space(raw.back())) raw.remove_suffix(1);
-  if (raw.size() < 2 || raw.front() != '"' || raw.back() != '"') return std::nullopt;
-  return raw.substr(1, raw.size() - 2);
-}
 
 // Whether a key, from just after its opening quotation mark, reads "id"
 // once its escapes are decoded.
@@ -627,9 +440,6 @@ bool flatten_document(Storage& storage, std::vector<FlatState::Entry>& out, bool
   // has no current location left.
   return document.current_location().error() == simdjson::OUT_OF_BOUNDS;
 }
-
-// The thread's parser lets go of the buffers of a very large state.
-constexpr std::size_t kLargestKeptCapacity = std::size_t{64} * 1024 * 1024;
 
 bool flatten_document_with_thread_parser(Storage& storage, std::vector<FlatState::Entry>& out, bool& needs_sort) {
   const bool read = flatten_document(storage, out, needs_sort);
