@@ -213,6 +213,16 @@ try {
       path,
     )
     console.log(`  of the bridge's figure: JSON.parse of the ${(parse.bytes / 1e6).toFixed(1)} MB answer in the page ${ms(parse.parse)}`)
+    // And the command itself, on the same history, without the bridge.
+    const native = execFileSync(
+      join(buildDir, 'bench', 'record_bench'),
+      ['--benchmark_filter=^BM_BookWorkRecord$', `--benchmark_repetitions=${runs}`],
+      { stdio: ['ignore', 'pipe', 'ignore'] },
+    )
+      .toString()
+      .replace(/\x1b\[[\d;]*m/g, '')
+    const command = /^BM_BookWorkRecord_median\s+([\d.]+) ms/m.exec(native)
+    if (command) console.log(`  of the bridge's figure: book_work_record itself, native, median of ${runs}: ${ms(Number(command[1]))}; the way across and the parse take the rest`)
 
     if (await app.run(`return !!document.querySelector('.start-recent-item')`)) await flow(app)
     else console.log('the whole flow: the start desk lists no book to open')

@@ -104,11 +104,23 @@ const char* column_type_name(int type) {
 
 Failure invalid_column_type(sqlite3_stmt* stmt, int index) {
   const char* name = sqlite3_column_name(stmt, index);
-  return fail(std::string("Invalid column type ") + column_type_name(sqlite3_column_type(stmt, index)) +
-              " at index: " + std::to_string(index) + ", name: " + (name != nullptr ? name : ""));
+  return fail(invalid_column_type_text(sqlite3_column_type(stmt, index), index, name != nullptr ? name : ""));
 }
 
 }  // namespace
+
+std::string invalid_column_type_text(int type, int index, std::string_view name) {
+  return std::string("Invalid column type ") + column_type_name(type) + " at index: " + std::to_string(index) +
+         ", name: " + std::string(name);
+}
+
+int storage_class_named(std::string_view name) {
+  if (name == "integer") return SQLITE_INTEGER;
+  if (name == "real") return SQLITE_FLOAT;
+  if (name == "text") return SQLITE_TEXT;
+  if (name == "blob") return SQLITE_BLOB;
+  return SQLITE_NULL;
+}
 
 Outcome<std::string_view> text_column_view(sqlite3_stmt* stmt, int index) {
   if (sqlite3_column_type(stmt, index) != SQLITE_TEXT) return invalid_column_type(stmt, index);

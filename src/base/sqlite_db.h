@@ -83,6 +83,10 @@ Outcome<std::string> text_column(sqlite3_stmt* stmt, int index);
 Outcome<std::string_view> text_column_view(sqlite3_stmt* stmt, int index);
 Outcome<std::string_view> blob_column_view(sqlite3_stmt* stmt, int index);
 Outcome<std::int64_t> integer_column(sqlite3_stmt* stmt, int index);
+// That failure's text for a cell of storage class `type` (SQLITE_TEXT…).
+std::string invalid_column_type_text(int type, int index, std::string_view name);
+// The storage class that SQL's typeof() names ("integer", "text"…).
+int storage_class_named(std::string_view name);
 
 // The stored bytes of one text or blob cell (`column` of the row `rowid` of
 // `table` in the main database), read by SQLite straight into a padded

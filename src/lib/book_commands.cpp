@@ -123,6 +123,31 @@ Outcome<OpenedBookFile> open_book_file(const std::string& path, std::optional<Bo
   return book;
 }
 
+Outcome<std::string> open_book_document(const std::string& path) {
+  auto db = open_existing_book(path);
+  if (!db) return db.failure();
+  if (auto version = check_format_version(db->get()); !version) return version.failure();
+  auto state = read_book_state(db->get());
+  if (!state) return state.failure();
+
+  // The pictures are checked as open_book_file reads them, by the stored
+  // type of each cell. typeof() takes that from the row's header, so SQLite
+  // leaves the bytes on their overflow pages unread.
+  auto rows = Statement::prepare(db->get(), "SELECT typeof(id), typeof(mime), typeof(bytes) FROM images");
+  if (!rows) return rows.failure();
+  static constexpr std::pair<const char*, int> kColumns[] = {{"id", SQLITE_TEXT}, {"mime", SQLITE_TEXT}, {"bytes", SQLITE_BLOB}};
+  for (;;) {
+    auto row = rows->step();
+    if (!row) return row.failure();
+    if (!*row) break;
+    for (int i = 0; i < 3; ++i) {
+      const int type = storage_class_named(rows->column_text(i));
+      if (type != kColumns[i].second) return fail(invalid_column_type_text(type, i, kColumns[i].first));
+    }
+  }
+  return std::move(*state);
+}
+
 std::string final_book_path(const std::string& path) {
   const FileNameSpan span = file_name_span(path);
   if (span.begin == span.end) {

@@ -24,6 +24,10 @@ struct OpenedBookFile {
 Outcome<OpenedBookFile> open_book_file(const std::string& path,
                                        std::optional<BookFingerprint>* fingerprint = nullptr);
 
+// The document of the book that open_book_file would read, failing where it
+// fails, without reading or encoding the pictures' bytes.
+Outcome<std::string> open_book_document(const std::string& path);
+
 // Where a new book goes: ".velloquine" added to a file name without it.
 std::string final_book_path(const std::string& path);
 // Where a new book is built first: the final path's extension replaced by

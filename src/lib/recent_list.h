@@ -2,7 +2,9 @@
 // The recently opened and created notebooks: "recent.json" in the
 // application-data folder, most recent first, at most ten.
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "outcome.h"
@@ -16,6 +18,17 @@ struct RecentEntry {
 };
 
 inline constexpr std::size_t kRecentListLength = 10;
+
+// What the start desk shows of a listed book: its document's "workingTitle"
+// and "author" ("" where missing or not a text).
+struct ListedBook {
+  std::string title;
+  std::string author;
+};
+// How deep a listed book's document may nest and still count as JSON.
+inline constexpr int kStateDepthLimit = 128;
+// None when open_book_file cannot read the book or its document is not JSON.
+std::optional<ListedBook> read_listed_book(const std::string& path);
 
 // Where the list lives; the first time, an older program's list is copied
 // into place.
