@@ -12,6 +12,7 @@ import { describe, it } from 'node:test'
 
 import { invokeHeadless, keepScreen, programForSuite, until } from './harness.mjs'
 import { book, diagonalPicture as picture, newNotebook, onScreen, screenId, shown, sqlite } from './helpers.mjs'
+import { rgbPng } from './png.mjs'
 
 const tileCount = (app) => app.run('return document.querySelectorAll(".mood-grid .mood-tile").length')
 
