@@ -94,6 +94,22 @@ export async function writeBook(home, path, state, images) {
   if (created.err || written.err) throw new Error(created.err ?? written.err)
 }
 
+// The cast and world of a large notebook, as the page benchmarks make it:
+// 40 people and 20 places, each with a picture. `id(kind, n)` names the nth
+// person (kind 1) or place (kind 2); `picture(n)` stores the nth picture
+// (the places' after the people's) and gives its id.
+export function largeCards(id, picture, now = '2026-03-01T09:00:00.000Z') {
+  const cast = Array.from({ length: 40 }, (_, i) => ({
+    id: id(1, i), createdAt: now, updatedAt: now, name: `Person ${i + 1}`, role: 'a keeper of lights',
+    image: picture(i), position: i, playedBy: '', wantsMost: 'to be answered', internalConflict: 'doubt', externalConflict: 'the sea',
+  }))
+  const world = Array.from({ length: 20 }, (_, i) => ({
+    id: id(2, i), createdAt: now, updatedAt: now, name: `Place ${i + 1}`, role: 'where it happens',
+    image: picture(40 + i), position: i, description: 'Salt, wind and the lamp.',
+  }))
+  return { cast, world }
+}
+
 // The page
 
 export const screenId = (app) => app.run('return window.__velloquineTest.screen')

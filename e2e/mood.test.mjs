@@ -329,7 +329,7 @@ describe('the mood board in the real window', () => {
       return {
         outline: css(board, 'outlineStyle', 'outlineWidth', 'outlineColor', 'outlineOffset'),
         overlay: css(document.querySelector('.mood-drop-overlay'), 'backgroundColor', 'fontSize', 'fontWeight', 'color'),
-      }`, asArgs([['one.png', 'image/png', readFileSync(file(0))]]))
+      }`, fileArgs([['one.png', 'image/png', readFileSync(file(0))]]))
     assert.deepEqual(marks, {
       outline: ['dashed', '3px', 'rgb(110, 26, 32)', '4px'],
       // --paper at 75 %, as the engine writes a mixed colour.

@@ -7,7 +7,7 @@ import { join } from 'node:path'
 import { after, before, describe, it } from 'node:test'
 
 import { invokeHeadless, keepScreen, makeHome, startProgram, until } from './harness.mjs'
-import { newNotebook, onScreen, openBook, saved as stored, typeKeys as typeText } from './helpers.mjs'
+import { newNotebook, onScreen, openBook, saved as stored, storedState, typeKeys as typeText } from './helpers.mjs'
 
 const refusal =
   "Couldn't save: this book was changed in another window since this window opened it; saving here would erase those changes. " +
