@@ -73,6 +73,11 @@ export function sqlite(path, sql) {
 export const storedState = (path) => JSON.parse(sqlite(path, 'SELECT state FROM book')[0].state)
 export const historyCount = (path) => sqlite(path, 'SELECT count(*) AS n FROM history')[0].n
 
+// A PNG file put among the book's pictures under `id` with sqlite3, as
+// another program would.
+export const storePicture = (path, id, file, at) =>
+  sqlite(path, `INSERT INTO images (id, mime, bytes, created_at) VALUES ('${id}', 'image/png', readfile('${file}'), '${at}')`)
+
 // Waits until the state in the book file passes `test`, and gives it.
 export const saved = (path, what, test, tries = 100) =>
   until(

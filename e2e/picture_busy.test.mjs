@@ -5,14 +5,12 @@
 // busy while theirs are read; and the start desk, or the screen that chose
 // Open in the menu, says that a book with large pictures is being opened.
 import assert from 'node:assert/strict'
-import { randomBytes } from 'node:crypto'
 import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 
 import { invokeHeadless, keepScreen, programForSuite, until } from './harness.mjs'
-import { book, diagonalPicture as picture, newNotebook, onScreen, screenId, shown, sqlite } from './helpers.mjs'
-import { rgbPng } from './png.mjs'
+import { book, diagonalPicture as picture, newNotebook, noisePng, onScreen, screenId, shown, storePicture } from './helpers.mjs'
 
 const tileCount = (app) => app.run('return document.querySelectorAll(".mood-grid .mood-tile").length')
 
@@ -182,11 +180,9 @@ describe('feedback while pictures are read and books open', () => {
     const [made] = await invokeHeadless(suite.home, [{ cmd: 'book_create', args: { path: large, state: JSON.stringify(state), at, replace: true } }])
     assert.equal(made.ok, large)
     for (const id of ids) {
-      const rows = randomBytes((1600 * 3 + 1) * 1200)
-      for (let y = 0; y < 1200; y++) rows[y * (1600 * 3 + 1)] = 0
       const file = join(home, `${id}.png`)
-      writeFileSync(file, rgbPng(1600, 1200, rows))
-      sqlite(large, `INSERT INTO images (id, mime, bytes, created_at) VALUES ('${id}', 'image/png', readfile('${file}'), '${at}')`)
+      writeFileSync(file, noisePng(1600, 1200))
+      storePicture(large, id, file, at)
     }
 
     // From the start desk's recent list.

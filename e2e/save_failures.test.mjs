@@ -9,7 +9,7 @@ import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
 import { invokeHeadless, keepScreen, programForSuite, until } from './harness.mjs'
-import { historyCount as historyRows, keys, openBook as openBookIn, shown, sqlite } from './helpers.mjs'
+import { historyCount as historyRows, keys, openBook as openBookIn, shown, sqlite, storePicture } from './helpers.mjs'
 import { rgbPng } from './png.mjs'
 
 const enterKey = keys.enter
@@ -51,7 +51,7 @@ describe('failed saves in the real window', () => {
     for (const [id, bytes] of Object.entries(pictures)) {
       const file = join(home, `${name}-${id}.png`)
       writeFileSync(file, bytes)
-      sqlite(path, `INSERT INTO images (id, mime, bytes, created_at) VALUES ('${id}', 'image/png', readfile('${file}'), '2025-06-01T09:00:00.000Z')`)
+      storePicture(path, id, file, '2025-06-01T09:00:00.000Z')
     }
     assert.equal(storedText(path), state)
     return path
