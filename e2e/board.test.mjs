@@ -3,152 +3,38 @@
 // every way from the Board to the pages and back, and all of it in the
 // book file.
 import assert from 'node:assert/strict'
-import { execFileSync } from 'node:child_process'
 import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
-import { after, before, describe, it } from 'node:test'
-import { setTimeout as sleep } from 'node:timers/promises'
+import { describe, it } from 'node:test'
 
-import { catchLinks, elementKey, keepScreen, makeHome, startProgram, until } from './harness.mjs'
-import { rgbPng } from './png.mjs'
+import { catchLinks, keepScreen, programForSuite, until } from './harness.mjs'
+import {
+  bandPicture as picture,
+  book,
+  clickButton,
+  dataUrl,
+  dragItem,
+  dropFiles,
+  editInPlace,
+  newNotebook,
+  onScreen,
+  saved,
+  screenId,
+  shown,
+  sqlite,
+} from './helpers.mjs'
 
-const enterKey = '\uE007'
-const screenId = (app) => app.run('return window.__velloquineTest.screen')
-const onScreen = (app, id) => until(`the screen ${id}`, async () => (await screenId(app)) === id)
-const shown = (app, selector) => until(selector, () => app.run('return !!document.querySelector(args[0])', selector))
-const book = (app) => app.run('return window.__velloquineTest.book')
+// A slot of a row dragged onto another, its hint read on the way.
+const dragSlot = (app, row, from, to) => dragItem(app, `.board-${row} > .board-slot`, from, to, { hint: true })
 
-function sqlite(path, sql) {
-  const out = execFileSync('sqlite3', ['-json', '-cmd', '.timeout 5000', path, sql], { encoding: 'utf8' })
-  return out.trim() === '' ? [] : JSON.parse(out)
-}
-const storedState = (path) => JSON.parse(sqlite(path, 'SELECT state FROM book')[0].state)
-const saved = (path, what, test) =>
-  until(
-    `the book file to hold ${what}`,
-    () => {
-      const state = storedState(path)
-      return test(state) ? state : null
-    },
-    100,
-  )
-
-// A picture in one colour with a light band across its upper third.
-function picture([r, g, b], width = 320, height = 240) {
-  const rows = Buffer.alloc((width * 3 + 1) * height)
-  for (let y = 0; y < height; y++) {
-    for (let x = 0; x < width; x++) {
-      const band = y > height / 4 && y < height / 3
-      rows.set(band ? [236, 222, 200] : [r, g, b], y * (width * 3 + 1) + 1 + x * 3)
-    }
-  }
-  return rgbPng(width, height, rows)
-}
-const dataUrl = (png) => `data:image/png;base64,${png.toString('base64')}`
-
-async function clickButton(app, text) {
-  const found = await app.request('POST', '/element', { using: 'xpath', value: `//button[normalize-space()="${text}"]` })
-  await app.request('POST', `/element/${found[elementKey]}/click`, {})
-}
-
-async function doubleClick(app, selector) {
-  // Clicks closer than the double-click time to the last ones would count on
-  // from them, wherever they were.
-  await sleep(500)
-  const origin = { [elementKey]: await app.find(selector) }
-  const press = [
-    { type: 'pointerDown', button: 0 },
-    { type: 'pointerUp', button: 0 },
-  ]
-  await app.request('POST', '/actions', {
-    actions: [
-      {
-        type: 'pointer',
-        id: 'mouse',
-        parameters: { pointerType: 'mouse' },
-        actions: [{ type: 'pointerMove', origin, x: 0, y: 0 }, ...press, ...press, { type: 'pointerMove', origin: 'viewport', x: 1270, y: 790 }],
-      },
-    ],
+// Files dropped on the mosaic's third slot as the engine hands them over.
+const dropOnMosaic = (app, files) =>
+  dropFiles(app, files, {
+    area: '.board-mosaic-wrap',
+    on: '.board-mosaic > .board-slot:nth-child(3)',
+    overlay: '.board-drop-overlay',
+    targetMark: 'slotMarked',
   })
-  await app.request('DELETE', '/actions')
-}
-
-// Edits an in-place text: on a loaded machine the two presses can land
-// further apart than the double-click time, and then they are two single
-// clicks, so it presses again.
-async function editInPlace(app, shownSelector, inputSelector, text) {
-  for (let attempt = 1; ; attempt++) {
-    await doubleClick(app, shownSelector)
-    try {
-      await until(inputSelector, () => app.run('return !!document.querySelector(args[0])', inputSelector), 20)
-      break
-    } catch (error) {
-      if (attempt === 3) throw error
-    }
-  }
-  await app.type(inputSelector, text + enterKey)
-  await until(`${shownSelector} again`, () => app.run('return !!document.querySelector(args[0])', shownSelector))
-}
-
-// WebKitWebDriver's pointer actions never deliver dragover, drop or dragend
-// in WebKitGTK, so the drag's events are dispatched from the page, carrying
-// one DataTransfer as the engine would.
-function dragSlot(app, row, from, to) {
-  return app.run(
-    `const [row, from, to] = args
-     const frame = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))
-     const slots = () => [...document.querySelectorAll('.board-' + row + ' > .board-slot')]
-     const transfer = new DataTransfer()
-     const fire = (element, type) =>
-       element.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer }))
-     const source = slots()[from]
-     const target = slots()[to]
-     const hint = source.title
-     fire(source, 'dragstart')
-     await frame()
-     const types = [...transfer.types]
-     fire(target, 'dragenter')
-     const accepted = !fire(target, 'dragover')
-     const marked = () => ({ dragging: source.classList.contains('is-dragging'), target: target.classList.contains('is-drop-target') })
-     for (let i = 0; i < 120 && !(marked().dragging && marked().target); i++) await frame()
-     const marks = marked()
-     fire(target, 'drop')
-     fire(source, 'dragend')
-     const left = () => slots().filter((slot) => /is-(dragging|drop-target)/.test(slot.className)).length
-     for (let i = 0; i < 120 && left() > 0; i++) await frame()
-     return { hint, types, accepted, marks, marked: left() }`,
-    row,
-    from,
-    to,
-  )
-}
-
-// Files dropped on the mosaic as the engine hands them over: one
-// DataTransfer holding them, made in the page from their bytes.
-function dropFiles(app, files) {
-  return app.run(
-    `const transfer = new DataTransfer()
-     for (const [name, type, base64] of args[0]) {
-       const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))
-       transfer.items.add(new File([bytes], name, { type }))
-     }
-     const frame = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))
-     const wrap = document.querySelector('.board-mosaic-wrap')
-     const slot = document.querySelector('.board-mosaic > .board-slot:nth-child(3)')
-     const fire = (element, type) =>
-       element.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer }))
-     fire(slot, 'dragenter')
-     const accepted = !fire(slot, 'dragover')
-     for (let i = 0; i < 120 && !wrap.classList.contains('is-files-over'); i++) await frame()
-     const marked = wrap.classList.contains('is-files-over')
-     const overlay = document.querySelector('.board-drop-overlay')?.textContent ?? null
-     const slotMarked = slot.classList.contains('is-drop-target')
-     fire(slot, 'drop')
-     for (let i = 0; i < 120 && wrap.classList.contains('is-files-over'); i++) await frame()
-     return { types: [...transfer.types], accepted, marked, overlay, slotMarked, after: wrap.classList.contains('is-files-over') }`,
-    files.map(([name, type, bytes]) => [name, type, bytes.toString('base64')]),
-  )
-}
 
 // What the Board shows, as a writer reads it.
 const boardShows = (app) =>
@@ -178,21 +64,13 @@ const mosaicImages = (app) =>
     return book.mood.slice(0, 5).map((item) => item.image)`)
 
 describe('the Board in the real window', () => {
-  const suite = { home: null, app: null }
   let path
   let opened
 
   // The system's handler for web links is a script of the test's own that
   // writes down each link it is given.
-  before(async () => {
-    suite.home = makeHome()
-    const { home } = suite.home
-    opened = catchLinks(home)
-    suite.app = await startProgram(suite.home)
-  })
-  after(async () => {
-    await suite.app?.close()
-    suite.home?.remove()
+  const suite = programForSuite(undefined, (home) => {
+    opened = catchLinks(home.home)
   })
   const colours = [
     [154, 66, 41],
@@ -208,17 +86,8 @@ describe('the Board in the real window', () => {
     const home = suite.home.home
     writeFileSync(join(home, 'fifth.png'), picture(colours[4], 300, 400))
 
-    await shown(app, '.start-title')
-    await app.type('.start-title', 'Harbour Lights')
     path = join(home, 'Documents', 'Harbour Lights.velloquine')
-    await app.invoke('plugin:test|answer_next_dialog', { path })
-    await app.click('.start-create')
-    await shown(app, '.fresh-intro .button-primary')
-    await app.click('.fresh-intro .button-primary')
-    await onScreen(app, 'ostrel')
-    await app.click('.ostrel-preset:nth-child(1)')
-    await app.click('.ostrel-actions .button-primary')
-    await onScreen(app, 'story')
+    await newNotebook(app, path, { title: 'Harbour Lights', ostrel: 1 })
 
     // The rest of the notebook, as the other pages would have made it: four
     // mood pictures, five people of whom the third has neither name nor
@@ -418,16 +287,8 @@ describe('the Board in the real window', () => {
     const { app } = suite
     const home = suite.home.home
     await app.invoke('plugin:test|choose_menu', { id: 'new-notebook' })
-    await shown(app, '.start-title')
     const empty = join(home, 'Documents', 'Blank.velloquine')
-    await app.type('.start-title', 'Blank')
-    await app.invoke('plugin:test|answer_next_dialog', { path: empty })
-    await app.click('.start-create')
-    await shown(app, '.fresh-intro .button-primary')
-    await app.click('.fresh-intro .button-primary')
-    await onScreen(app, 'ostrel')
-    await clickButton(app, 'Skip for now')
-    await onScreen(app, 'story')
+    await newNotebook(app, empty, { title: 'Blank' })
     await clickButton(app, 'Board')
     await onScreen(app, 'board')
 
@@ -466,7 +327,7 @@ describe('the Board in the real window', () => {
     // Files dropped on the mosaic: the picture is added, the text file left out.
     await clickButton(app, 'Board')
     await onScreen(app, 'board')
-    const drop = await dropFiles(app, [
+    const drop = await dropOnMosaic(app, [
       ['notes.txt', 'text/plain', Buffer.from('not a picture')],
       ['dropped.png', 'image/png', picture(colours[1], 400, 300)],
     ])

@@ -2,85 +2,18 @@
 // with photos through the file input, reordered by drag, deleted through
 // the card menu, and all of it in the book file and its writing history.
 import assert from 'node:assert/strict'
-import { execFileSync } from 'node:child_process'
 import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
 import { keepScreen, programForSuite, until } from './harness.mjs'
-import { rgbPng } from './png.mjs'
+import { book, dragItem, newNotebook, portraitPicture as portrait, saved, shown, sqlite } from './helpers.mjs'
 
-const shown = (app, selector) => until(selector, () => app.run('return !!document.querySelector(args[0])', selector))
-const book = (app) => app.run('return window.__velloquineTest.book')
 const tileNames = (app) => app.run('return [...document.querySelectorAll(".card-tile-name")].map((name) => name.textContent)')
 
-// A portrait in one colour with a light head a quarter of the way down, so
-// a crop that keeps the top shows it.
-function portrait([r, g, b], width = 240, height = 320) {
-  const rows = Buffer.alloc((width * 3 + 1) * height)
-  for (let y = 0; y < height; y++) {
-    const row = y * (width * 3 + 1)
-    for (let x = 0; x < width; x++) {
-      const head = (x - width / 2) ** 2 + (y - height / 4) ** 2 < (width / 5) ** 2
-      rows.set(head ? [240, 226, 205] : [r, g, b], row + 1 + x * 3)
-    }
-  }
-  return rgbPng(width, height, rows)
-}
-
-function sqlite(path, sql) {
-  const out = execFileSync('sqlite3', ['-json', '-cmd', '.timeout 5000', path, sql], { encoding: 'utf8' })
-  return out.trim() === '' ? [] : JSON.parse(out)
-}
-
-const storedState = (path) => JSON.parse(sqlite(path, 'SELECT state FROM book')[0].state)
-
-async function saved(path, what, test) {
-  return until(
-    `the book file to hold ${what}`,
-    () => {
-      const state = storedState(path)
-      return test(state) ? state : null
-    },
-    100,
-  )
-}
-
-// WebKitWebDriver's pointer actions start an HTML5 drag in WebKitGTK (the
-// page sees dragstart) but never deliver dragover, drop or dragend: the
-// drag is left to the toolkit, which sees no real pointer. So the drag's
-// events are dispatched from the page, carrying one DataTransfer as the
-// engine would.
-function dragTile(app, from, to) {
-  return app.run(
-    `const [from, to] = args
-     const frame = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))
-     const tiles = () => [...document.querySelectorAll('.card-grid .card-tile')]
-     const transfer = new DataTransfer()
-     const fire = (element, type) =>
-       element.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer }))
-     const source = tiles()[from]
-     const target = tiles()[to]
-     fire(source, 'dragstart')
-     await frame()
-     const types = [...transfer.types]
-     fire(target, 'dragenter')
-     const accepted = !fire(target, 'dragover')
-     // The marks come with the grid's next render, which a busy machine
-     // may hold back for a few frames.
-     const marked = () => ({ dragging: source.classList.contains('is-dragging'), target: target.classList.contains('is-drop-target') })
-     for (let i = 0; i < 120 && !(marked().dragging && marked().target); i++) await frame()
-     const marks = marked()
-     fire(target, 'drop')
-     fire(source, 'dragend')
-     const left = () => tiles().filter((tile) => /is-(dragging|drop-target)/.test(tile.className)).length
-     for (let i = 0; i < 120 && left() > 0; i++) await frame()
-     return { types, accepted, marks, marked: left() }`,
-    from,
-    to,
-  )
-}
+// A tile of the grid dragged onto another, by events dispatched from the page.
+const dragTile = (app, from, to) => dragItem(app, '.card-grid .card-tile', from, to)
 
 describe('the cast and world cards in the real window', () => {
   const suite = programForSuite()
@@ -98,15 +31,8 @@ describe('the cast and world cards in the real window', () => {
     people.forEach((person, index) => writeFileSync(photo(index), portrait(person.colour)))
     writeFileSync(join(home, 'harbour.png'), portrait([120, 140, 150], 480, 300))
 
-    await shown(app, '.start-title')
-    await app.type('.start-title', 'Harbour Lights')
     path = join(home, 'Documents', 'Harbour Lights.velloquine')
-    await app.invoke('plugin:test|answer_next_dialog', { path })
-    await app.click('.start-create')
-    await shown(app, '.fresh-intro .button-primary')
-    await app.click('.fresh-intro .button-primary')
-    await shown(app, '.ostrel-actions .button-link')
-    await app.click('.ostrel-actions .button-link')
+    await newNotebook(app, path, { title: 'Harbour Lights' })
     await shown(app, '.inside-tab.is-tab-2')
     await app.click('.inside-tab.is-tab-2')
     await shown(app, '.card-grid')

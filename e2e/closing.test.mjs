@@ -9,20 +9,14 @@ import { existsSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 
-import { displayName, makeHome, startProgram, until as poll } from './harness.mjs'
+import { displayName, makeHome, startProgram } from './harness.mjs'
+import { createBook, enterNotebook, historyCount, storedState, waits } from './helpers.mjs'
 
 // A loaded machine may take seconds for a screen or a save.
-const until = (what, test, tries = 300) => poll(what, test, tries)
-const onScreen = (app, id) =>
-  until(`the ${id} screen`, async () => (await app.run('return window.__velloquineTest.screen')) === id)
-
-function sqlite(path, sql) {
-  const out = execFileSync('sqlite3', ['-json', '-cmd', '.timeout 5000', path, sql], { encoding: 'utf8' })
-  return out.trim() === '' ? [] : JSON.parse(out)
-}
+const { until, onScreen } = waits(300)
 const stored = (path) => ({
-  state: JSON.parse(sqlite(path, 'SELECT state FROM book')[0].state),
-  records: sqlite(path, 'SELECT count(*) AS n FROM history')[0].n,
+  state: storedState(path),
+  records: historyCount(path),
 })
 
 // The X tools, on the test display.
@@ -87,16 +81,11 @@ async function withNewBook(test, { onCover = false } = {}) {
   try {
     app = await startProgram(home)
     const path = join(home.home, 'Documents', 'Harbour.velloquine')
-    await onScreen(app, 'start')
-    await app.invoke('plugin:test|answer_next_dialog', { path })
-    await app.click('.start-create')
+    await createBook(app, path, { tries: 300 })
     await onScreen(app, 'fresh')
     await until('the book file', () => existsSync(path))
     if (onCover) return await test(app, path)
-    await app.click('.fresh-intro .button-primary')
-    await onScreen(app, 'ostrel')
-    await app.click('.ostrel-actions .button-link')
-    await onScreen(app, 'story')
+    await enterNotebook(app, { tries: 300 })
     await until('the sentence field focused', () => app.run('return document.activeElement?.id === "story-step"'))
     await test(app, path)
   } finally {

@@ -6,54 +6,14 @@ import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
-import { elementKey, invokeHeadless, keepScreen, programForSuite, until } from './harness.mjs'
+import { invokeHeadless, keepScreen, programForSuite, until } from './harness.mjs'
+import { createBook, editInPlace, keys, shown } from './helpers.mjs'
 
-const enterKey = '\uE007'
+const enterKey = keys.enter
 
-async function doubleClick(app, selector) {
-  // Clicks closer than the double-click time to the last ones would count on
-  // from them, wherever they were.
-  await sleep(500)
-  const origin = { [elementKey]: await app.find(selector) }
-  const press = [
-    { type: 'pointerDown', button: 0 },
-    { type: 'pointerUp', button: 0 },
-  ]
-  await app.request('POST', '/actions', {
-    actions: [
-      {
-        type: 'pointer',
-        id: 'mouse',
-        parameters: { pointerType: 'mouse' },
-        // Then off to the desk's corner, so that no tooltip stays up.
-        actions: [
-          { type: 'pointerMove', origin, x: 0, y: 0 },
-          ...press,
-          ...press,
-          { type: 'pointerMove', origin: 'viewport', x: 1270, y: 790 },
-        ],
-      },
-    ],
-  })
-  await app.request('DELETE', '/actions')
-}
-
-const shown = (app, selector) => until(selector, () => app.run('return !!document.querySelector(args[0])', selector))
-
+// The cover's title renamed in place.
 async function rename(app, title) {
-  // On a loaded machine the two presses can land further apart than the
-  // double-click time, and then they are two single clicks: press again.
-  for (let attempt = 1; ; attempt++) {
-    await doubleClick(app, 'h1.fresh-title')
-    try {
-      await until('input.fresh-title-input', () => app.run('return !!document.querySelector("input.fresh-title-input")'), 20)
-      break
-    } catch (error) {
-      if (attempt === 3) throw error
-    }
-  }
-  // The whole old title is selected: typing replaces it.
-  await app.type('input.fresh-title-input', title + enterKey)
+  await editInPlace(app, 'h1.fresh-title', 'input.fresh-title-input', title)
   await until(`the title ${title}`, () =>
     app.run('return document.querySelector("h1.fresh-title")?.textContent === args[0]', title),
   )
@@ -138,10 +98,7 @@ describe('the cover and the ostrel screen in the real window', () => {
 
   it('fits the title in Black and Oxblood, refitting and framing it when the style changes', async () => {
     const { app } = suite
-    await shown(app, '.start-title')
-    await app.type('.start-title', 'Salt')
-    await app.invoke('plugin:test|answer_next_dialog', { path: join(suite.home.home, 'Documents', 'Salt.velloquine') })
-    await app.click('.start-create')
+    await createBook(app, join(suite.home.home, 'Documents', 'Salt.velloquine'), { title: 'Salt' })
     await shown(app, '.fresh-desk h1.fresh-title')
 
     // Short: one line at the largest size.

@@ -7,14 +7,11 @@ import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
 import { existsSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
-import { after, before, describe, it } from 'node:test'
+import { describe, it } from 'node:test'
 
-import { catchLinks, displayName, keepScreen, makeHome, startProgram, until } from './harness.mjs'
-import { rgbPng } from './png.mjs'
+import { catchLinks, displayName, keepScreen, programForSuite, until } from './harness.mjs'
+import { bandPicture as picture, dataUrl, newNotebook, onScreen, screenId, shown } from './helpers.mjs'
 
-const screenId = (app) => app.run('return window.__velloquineTest.screen')
-const onScreen = (app, id) => until(`the screen ${id}`, async () => (await screenId(app)) === id)
-const shown = (app, selector) => until(selector, () => app.run('return !!document.querySelector(args[0])', selector))
 const win = (app, call, args) => app.invoke(`plugin:window|${call}`, args)
 
 // The window's states as the window manager keeps them on the window.
@@ -23,18 +20,6 @@ async function netStates() {
   return out.replace(/^[^=]*=?/, '').split(',').map((state) => state.trim()).filter(Boolean)
 }
 const keptAbove = async () => (await netStates()).includes('_NET_WM_STATE_ABOVE')
-
-function picture([r, g, b], width = 320, height = 240) {
-  const rows = Buffer.alloc((width * 3 + 1) * height)
-  for (let y = 0; y < height; y++) {
-    for (let x = 0; x < width; x++) {
-      const band = y > height / 4 && y < height / 3
-      rows.set(band ? [236, 222, 200] : [r, g, b], y * (width * 3 + 1) + 1 + x * 3)
-    }
-  }
-  return rgbPng(width, height, rows)
-}
-const dataUrl = (png) => `data:image/png;base64,${png.toString('base64')}`
 
 // The window as the page restores it: place, size and maximised state.
 const placement = async (app) => ({
@@ -86,20 +71,12 @@ async function enterCard(app) {
 }
 
 describe('the focus card in the real window', () => {
-  const suite = { home: null, app: null }
   let opened
 
   // The system's handler for web links is a script of the test's own that
   // writes down each link it is given.
-  before(async () => {
-    suite.home = makeHome({ windowManager: true })
-    const { home } = suite.home
-    opened = catchLinks(home)
-    suite.app = await startProgram(suite.home)
-  })
-  after(async () => {
-    await suite.app?.close()
-    suite.home?.remove()
+  const suite = programForSuite({ windowManager: true }, (home) => {
+    opened = catchLinks(home.home)
   })
 
   let cast
@@ -108,16 +85,7 @@ describe('the focus card in the real window', () => {
   it('shrinks the maximised window to the card at the work area’s right edge, kept on top and fitted to its content', async () => {
     const { app } = suite
     const home = suite.home.home
-    await shown(app, '.start-title')
-    await app.type('.start-title', 'Salt Road')
-    await app.invoke('plugin:test|answer_next_dialog', { path: join(home, 'Documents', 'Salt Road.velloquine') })
-    await app.click('.start-create')
-    await shown(app, '.fresh-intro .button-primary')
-    await app.click('.fresh-intro .button-primary')
-    await onScreen(app, 'ostrel')
-    await app.click('.ostrel-preset:nth-child(6)')
-    await app.click('.ostrel-actions .button-primary')
-    await onScreen(app, 'story')
+    await newNotebook(app, join(home, 'Documents', 'Salt Road.velloquine'), { title: 'Salt Road', ostrel: 6 })
 
     // Three mood pictures, and a cast whose first and third members have
     // neither name nor picture; a mix without a usable link.

@@ -337,11 +337,13 @@ export function invokeHeadless(home, calls) {
 }
 
 // One program for a whole suite, in a home of its own: the returned object
-// holds `home` and `app` once the suite's tests run.
-export function programForSuite(options) {
+// holds `home` and `app` once the suite's tests run. `prepare`, if given, is
+// called with the home before the program starts in it.
+export function programForSuite(options, prepare) {
   const suite = { home: null, app: null }
   before(async () => {
     suite.home = makeHome(options)
+    await prepare?.(suite.home)
     suite.app = await startProgram(suite.home)
   })
   after(async () => {

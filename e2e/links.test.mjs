@@ -3,40 +3,23 @@
 import assert from 'node:assert/strict'
 import { existsSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
-import { after, before, describe, it } from 'node:test'
+import { describe, it } from 'node:test'
 
-import { catchLinks, makeHome, startProgram, until } from './harness.mjs'
-
-const screenId = (app) => app.run('return window.__velloquineTest.screen')
-const onScreen = (app, id) => until(`the screen ${id}`, async () => (await screenId(app)) === id)
-const shown = (app, selector) => until(selector, () => app.run('return !!document.querySelector(args[0])', selector))
+import { catchLinks, programForSuite, until } from './harness.mjs'
+import { newNotebook, onScreen, shown } from './helpers.mjs'
 
 describe('links in capitals', () => {
-  const suite = { home: null, app: null }
   let opened
 
   // The system's handler for web links is a script of the test's own that
   // writes down each link it is given.
-  before(async () => {
-    suite.home = makeHome()
-    opened = catchLinks(suite.home.home)
-    suite.app = await startProgram(suite.home)
-  })
-  after(async () => {
-    await suite.app?.close()
-    suite.home?.remove()
+  const suite = programForSuite(undefined, (home) => {
+    opened = catchLinks(home.home)
   })
 
   it('opens a mix link whose scheme is in capitals with the system handler', async () => {
     const { app } = suite
-    await shown(app, '.start-title')
-    await app.type('.start-title', 'Salt Road')
-    await app.invoke('plugin:test|answer_next_dialog', { path: join(suite.home.home, 'Documents', 'Salt Road.velloquine') })
-    await app.click('.start-create')
-    await shown(app, '.fresh-intro .button-primary')
-    await app.click('.fresh-intro .button-primary')
-    await shown(app, '.ostrel-actions .button-link')
-    await app.click('.ostrel-actions .button-link')
+    await newNotebook(app, join(suite.home.home, 'Documents', 'Salt Road.velloquine'), { title: 'Salt Road' })
     await shown(app, '.inside-tab.is-tab-4')
     await app.click('.inside-tab.is-tab-4')
     await onScreen(app, 'mood')

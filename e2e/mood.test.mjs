@@ -4,51 +4,33 @@
 // playlist link's rules and the system opener it goes to; and all of it in
 // the book file.
 import assert from 'node:assert/strict'
-import { execFileSync } from 'node:child_process'
-import { chmodSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
+import { existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
-import { after, before, describe, it } from 'node:test'
+import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
-import { keepScreen, makeHome, startProgram, until } from './harness.mjs'
-import { rgbPng } from './png.mjs'
+import { catchLinks, keepScreen, programForSuite, until } from './harness.mjs'
+import {
+  book,
+  diagonalPicture as picture,
+  dragItem,
+  dropFiles,
+  fileArgs,
+  filesInPage,
+  keys,
+  newNotebook,
+  onScreen,
+  pressKey,
+  saved,
+  shown,
+  sqlite,
+} from './helpers.mjs'
 
-const shown = (app, selector) => until(selector, () => app.run('return !!document.querySelector(args[0])', selector))
-const book = (app) => app.run('return window.__velloquineTest.book')
-const screenId = (app) => app.run('return window.__velloquineTest.screen')
-const onScreen = (app, id) => until(`the screen ${id}`, async () => (await screenId(app)) === id)
 // The pictures in the order the board shows them, by the book's image ids.
 const shownImages = (app) =>
   app.run(`const book = window.__velloquineTest.book
     return [...document.querySelectorAll('.mood-grid .mood-tile img')].map((img, index) => book.mood[index].image)`)
 const tileCount = (app) => app.run('return document.querySelectorAll(".mood-grid .mood-tile").length')
-
-// A picture in two colours, split by a diagonal, so that each one is told
-// apart on the screen.
-function picture([r, g, b], [r2, g2, b2], width = 360, height = 270) {
-  const rows = Buffer.alloc((width * 3 + 1) * height)
-  for (let y = 0; y < height; y++) {
-    const row = y * (width * 3 + 1)
-    for (let x = 0; x < width; x++) rows.set(x / width + y / height < 1 ? [r, g, b] : [r2, g2, b2], row + 1 + x * 3)
-  }
-  return rgbPng(width, height, rows)
-}
-
-function sqlite(path, sql) {
-  const out = execFileSync('sqlite3', ['-json', '-cmd', '.timeout 5000', path, sql], { encoding: 'utf8' })
-  return out.trim() === '' ? [] : JSON.parse(out)
-}
-const storedState = (path) => JSON.parse(sqlite(path, 'SELECT state FROM book')[0].state)
-async function saved(path, what, test) {
-  return until(
-    `the book file to hold ${what}`,
-    () => {
-      const state = storedState(path)
-      return test(state) ? state : null
-    },
-    100,
-  )
-}
 
 // The size a WebP file gives in its header (a lossy frame or an extended one).
 function webpSize(bytes) {
@@ -64,35 +46,9 @@ function webpSize(bytes) {
   throw new Error(`unknown WebP chunk ${chunk}`)
 }
 
-// Files handed to the page as the engine hands dropped or pasted files:
-// one DataTransfer holding them, made in the page from their bytes.
-const filesInPage = `const transfer = new DataTransfer()
-  for (const [name, type, base64] of args[0]) {
-    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))
-    transfer.items.add(new File([bytes], name, { type }))
-  }`
-const asArgs = (files) => files.map(([name, type, bytes]) => [name, type, bytes.toString('base64')])
-
-function dropFiles(app, files) {
-  return app.run(
-    `${filesInPage}
-     const frame = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))
-     const board = document.querySelector('.mood-board')
-     const tile = document.querySelector('.mood-grid .mood-tile') ?? board
-     const fire = (element, type) =>
-       element.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer }))
-     fire(tile, 'dragenter')
-     const accepted = !fire(tile, 'dragover')
-     for (let i = 0; i < 120 && !board.classList.contains('is-files-over'); i++) await frame()
-     const marked = board.classList.contains('is-files-over')
-     const overlay = document.querySelector('.mood-drop-overlay')?.textContent ?? null
-     const tileMarked = tile.classList.contains('is-drop-target')
-     fire(tile, 'drop')
-     for (let i = 0; i < 120 && board.classList.contains('is-files-over'); i++) await frame()
-     return { types: [...transfer.types], accepted, marked, overlay, tileMarked, after: board.classList.contains('is-files-over') }`,
-    asArgs(files),
-  )
-}
+// Files dropped on the first tile, or on the board while it has none.
+const dropOnBoard = (app, files) =>
+  dropFiles(app, files, { area: '.mood-board', on: '.mood-grid .mood-tile', overlay: '.mood-drop-overlay', targetMark: 'tileMarked' })
 
 function pasteFiles(app, files, selector = null) {
   return app.run(
@@ -101,80 +57,26 @@ function pasteFiles(app, files, selector = null) {
      const event = new ClipboardEvent('paste', { bubbles: true, cancelable: true, clipboardData: transfer })
      target.dispatchEvent(event)
      return { files: event.clipboardData?.files.length ?? null, suppressed: event.defaultPrevented }`,
-    asArgs(files),
+    fileArgs(files),
     selector,
   )
 }
 
 // Dispatched from the page as in the card grids: WebKitWebDriver's pointer
 // actions never deliver dragover or drop in this engine.
-function dragTile(app, from, to) {
-  return app.run(
-    `const [from, to] = args
-     const frame = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))
-     const tiles = () => [...document.querySelectorAll('.mood-grid .mood-tile')]
-     const board = document.querySelector('.mood-board')
-     const transfer = new DataTransfer()
-     const fire = (element, type) =>
-       element.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer }))
-     const source = tiles()[from]
-     const target = tiles()[to]
-     fire(source, 'dragstart')
-     await frame()
-     const types = [...transfer.types]
-     fire(target, 'dragenter')
-     const accepted = !fire(target, 'dragover')
-     const marked = () => ({ dragging: source.classList.contains('is-dragging'), target: target.classList.contains('is-drop-target') })
-     for (let i = 0; i < 120 && !(marked().dragging && marked().target); i++) await frame()
-     const marks = { ...marked(), filesOver: board.classList.contains('is-files-over') }
-     fire(target, 'drop')
-     fire(source, 'dragend')
-     const left = () => tiles().filter((tile) => /is-(dragging|drop-target)/.test(tile.className)).length
-     for (let i = 0; i < 120 && left() > 0; i++) await frame()
-     return { types, accepted, marks, marked: left() }`,
-    from,
-    to,
-  )
-}
-
-async function pressKey(app, key) {
-  await app.request('POST', '/actions', {
-    actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: key }, { type: 'keyUp', value: key }] }],
-  })
-  await app.request('DELETE', '/actions')
-}
-const escape = '\uE00C'
+const dragTile = (app, from, to) => dragItem(app, '.mood-grid .mood-tile', from, to, { area: '.mood-board' })
+const escape = keys.escape
 
 describe('the mood board in the real window', () => {
-  const suite = { home: null, app: null }
   let opened
   let handler
   let path
 
   // The system's handler for web links is a script of the test's own that
   // writes down each link it is given.
-  before(async () => {
-    suite.home = makeHome()
-    const { home } = suite.home
-    opened = join(home, 'opened.txt')
-    handler = join(home, 'data', 'applications', 'link-catcher.desktop')
-    const script = join(home, 'catch-link')
-    writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`)
-    chmodSync(script, 0o755)
-    mkdirSync(join(home, 'data', 'applications'), { recursive: true })
-    writeFileSync(
-      handler,
-      `[Desktop Entry]\nType=Application\nName=Link catcher\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n`,
-    )
-    writeFileSync(
-      join(home, 'config', 'mimeapps.list'),
-      '[Default Applications]\nx-scheme-handler/http=link-catcher.desktop\nx-scheme-handler/https=link-catcher.desktop\n',
-    )
-    suite.app = await startProgram(suite.home)
-  })
-  after(async () => {
-    await suite.app?.close()
-    suite.home?.remove()
+  const suite = programForSuite(undefined, (home) => {
+    opened = catchLinks(home.home)
+    handler = join(home.home, 'data', 'applications', 'link-catcher.desktop')
   })
 
   const colours = [
@@ -196,15 +98,8 @@ describe('the mood board in the real window', () => {
     // A wide photo, made smaller on the way in.
     writeFileSync(join(home, 'wide.png'), picture([12, 80, 90], [250, 240, 220], 2000, 1000))
 
-    await shown(app, '.start-title')
-    await app.type('.start-title', 'Salt Road')
     path = join(home, 'Documents', 'Salt Road.velloquine')
-    await app.invoke('plugin:test|answer_next_dialog', { path })
-    await app.click('.start-create')
-    await shown(app, '.fresh-intro .button-primary')
-    await app.click('.fresh-intro .button-primary')
-    await shown(app, '.ostrel-actions .button-link')
-    await app.click('.ostrel-actions .button-link')
+    await newNotebook(app, path, { title: 'Salt Road' })
     await shown(app, '.inside-tab.is-tab-4')
     await app.click('.inside-tab.is-tab-4')
     await onScreen(app, 'mood')
@@ -228,7 +123,7 @@ describe('the mood board in the real window', () => {
     assert.equal(await app.run('return document.querySelector(".mood-board input[type=file]").value'), '')
 
     // A drop of two pictures with a text file among them: the text is left out.
-    const drop = await dropFiles(app, [
+    const drop = await dropOnBoard(app, [
       ['two.png', 'image/png', readFileSync(file(2))],
       ['notes.txt', 'text/plain', Buffer.from('not a picture')],
       ['three.png', 'image/png', readFileSync(file(3))],
@@ -434,7 +329,7 @@ describe('the mood board in the real window', () => {
       return {
         outline: css(board, 'outlineStyle', 'outlineWidth', 'outlineColor', 'outlineOffset'),
         overlay: css(document.querySelector('.mood-drop-overlay'), 'backgroundColor', 'fontSize', 'fontWeight', 'color'),
-      }`, asArgs([['one.png', 'image/png', readFileSync(file(0))]]))
+      }`, fileArgs([['one.png', 'image/png', readFileSync(file(0))]]))
     assert.deepEqual(marks, {
       outline: ['dashed', '3px', 'rgb(110, 26, 32)', '4px'],
       // --paper at 75 %, as the engine writes a mixed colour.

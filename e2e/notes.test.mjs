@@ -5,52 +5,29 @@
 // in the book file, in its writing history counted by plain text, and back
 // when the book is opened again.
 import assert from 'node:assert/strict'
-import { execFileSync } from 'node:child_process'
 import { createHash } from 'node:crypto'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 
-import { keepScreen, programForSuite, until as poll } from './harness.mjs'
-
-const key = {
-  alt: '\uE00A',
-  shift: '\uE008',
-  control: '\uE009',
-  enter: '\uE007',
-  end: '\uE010',
-  arrowUp: '\uE013',
-}
+import { keepScreen, programForSuite } from './harness.mjs'
+import {
+  book,
+  chord as press,
+  keys as key,
+  newNotebook,
+  pointer,
+  pointerTo,
+  saved as savedWithin,
+  sqlite,
+  typeKeys,
+  waits,
+  wordRangeInPage,
+} from './helpers.mjs'
 
 const sections = ['Synopsis', 'Outline', 'Your Cast', 'Your World', 'Open questions', 'Thoughts']
 
 // A loaded machine may take seconds for a screen, an editor or a save.
-const until = (what, test, tries = 300) => poll(what, test, tries)
-const shown = (app, selector) => until(selector, () => app.run('return !!document.querySelector(args[0])', selector))
-const book = (app) => app.run('return window.__velloquineTest.book')
-const screenId = (app) => app.run('return window.__velloquineTest.screen')
-const onScreen = (app, id) => until(`the ${id} screen`, async () => (await screenId(app)) === id)
-
-// Keys pressed together on whatever has the focus, then all let go.
-async function press(app, ...chord) {
-  const actions = [...chord.map((value) => ({ type: 'keyDown', value })), ...[...chord].reverse().map((value) => ({ type: 'keyUp', value }))]
-  await app.request('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] })
-  await app.request('DELETE', '/actions')
-}
-
-// Typed key by key into whatever has the focus, as a person types.
-async function typeKeys(app, text) {
-  const actions = [...text].flatMap((value) => [
-    { type: 'keyDown', value },
-    { type: 'keyUp', value },
-  ])
-  await app.request('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] })
-}
-
-// The mouse, through WebDriver's pointer actions: its button stays down
-// from one call to the next until a pointerUp.
-const pointerTo = (x, y) => ({ type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport', duration: 0 })
-const pointer = (app, ...actions) =>
-  app.request('POST', '/actions', { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }] })
+const { until, shown, onScreen } = waits(300)
 
 const rect = (app, selector) =>
   app.run(
@@ -65,17 +42,10 @@ const rect = (app, selector) =>
 const wordBox = (app, selector, word) =>
   app.run(
     `const [selector, word] = args
-     const walker = document.createTreeWalker(document.querySelector(selector), NodeFilter.SHOW_TEXT)
-     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-       const at = node.data.indexOf(word)
-       if (at < 0) continue
-       const range = document.createRange()
-       range.setStart(node, at)
-       range.setEnd(node, at + word.length)
-       const { left, top, width, height } = range.getBoundingClientRect()
-       return { left, top, width, height }
-     }
-     return null`,
+     const range = (${wordRangeInPage})(document.querySelector(selector), word)
+     if (!range) return null
+     const { left, top, width, height } = range.getBoundingClientRect()
+     return { left, top, width, height }`,
     selector,
     word,
   )
@@ -102,19 +72,8 @@ async function writeAtEnd(app, selector, text) {
   await typeKeys(app, text)
 }
 
-function sqlite(path, sql) {
-  const out = execFileSync('sqlite3', ['-json', '-cmd', '.timeout 5000', path, sql], { encoding: 'utf8' })
-  return out.trim() === '' ? [] : JSON.parse(out)
-}
-const storedState = (path) => JSON.parse(sqlite(path, 'SELECT state FROM book')[0].state)
-
 // The book file once it holds what the test asks for.
-function saved(path, what, test) {
-  return until(`the book file to hold ${what}`, () => {
-    const state = storedState(path)
-    return test(state) ? state : null
-  })
-}
+const saved = (path, what, test) => savedWithin(path, what, test, 300)
 
 // JSON with every object's keys in order: WebDriver hands the page's
 // objects back with their keys in an order of its own.
@@ -184,15 +143,7 @@ describe('the notes screen in the real window', () => {
     const { app, home } = suite
     path = join(home.home, 'Documents', 'Salt Road.velloquine')
 
-    await onScreen(app, 'start')
-    await app.type('.start-title', 'Salt Road')
-    await app.invoke('plugin:test|answer_next_dialog', { path })
-    await app.click('.start-create')
-    await onScreen(app, 'fresh')
-    await app.click('.fresh-intro .button-primary')
-    await onScreen(app, 'ostrel')
-    await app.click('.ostrel-actions .button-link')
-    await onScreen(app, 'story')
+    await newNotebook(app, path, { title: 'Salt Road', tries: 300 })
 
     // Two people made on the cast page.
     await app.click('.inside-tab.is-tab-2')

@@ -4,31 +4,21 @@
 // the editor and in the book file; and merely looking at the note writes
 // nothing into the writing history.
 import assert from 'node:assert/strict'
-import { execFileSync } from 'node:child_process'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 
-import { keepScreen, programForSuite, until as poll } from './harness.mjs'
+import { keepScreen, programForSuite } from './harness.mjs'
+import { book, historyCount as historyRecords, newNotebook, openBook, storedState, waits } from './helpers.mjs'
 
 const sections = ['Synopsis', 'Outline', 'Your Cast', 'Your World', 'Open questions', 'Thoughts']
 const typed = 'One.  Two.'
 const body = `<p>${typed}</p>`
 
 // A loaded machine may take seconds for a screen, an editor or a save.
-const until = (what, test, tries = 300) => poll(what, test, tries)
-const shown = (app, selector) => until(selector, () => app.run('return !!document.querySelector(args[0])', selector))
-const book = (app) => app.run('return window.__velloquineTest.book')
-const onScreen = (app, id) => until(`the ${id} screen`, async () => (await app.run('return window.__velloquineTest.screen')) === id)
+const { until, shown, onScreen } = waits(300)
 const synopsisOf = (state) => state.notes.find((note) => note.kind === 'synopsis')
 // The text the synopsis editor shows, white space as it is.
 const editorText = (app) => app.run('return document.querySelector(".notes-scroll .note-text")?.textContent ?? null')
-
-function sqlite(path, sql) {
-  const out = execFileSync('sqlite3', ['-json', '-cmd', '.timeout 5000', path, sql], { encoding: 'utf8' })
-  return out.trim() === '' ? [] : JSON.parse(out)
-}
-const storedState = (path) => JSON.parse(sqlite(path, 'SELECT state FROM book')[0].state)
-const historyRecords = (path) => sqlite(path, 'SELECT count(*) AS n FROM history')[0].n
 
 async function showSection(app, name) {
   await app.click(`.notes-pages > .notes-page-link:nth-of-type(${sections.indexOf(name) + 1})`)
@@ -57,15 +47,7 @@ describe('white space in a note, in the real window', () => {
     const { app } = suite
     const path = join(suite.home.home, 'Documents', 'Salt Road.velloquine')
 
-    await onScreen(app, 'start')
-    await app.type('.start-title', 'Salt Road')
-    await app.invoke('plugin:test|answer_next_dialog', { path })
-    await app.click('.start-create')
-    await onScreen(app, 'fresh')
-    await app.click('.fresh-intro .button-primary')
-    await onScreen(app, 'ostrel')
-    await app.click('.ostrel-actions .button-link')
-    await onScreen(app, 'story')
+    await newNotebook(app, path, { title: 'Salt Road', tries: 300 })
     await app.click('.inside-tab.is-tab-5')
     await onScreen(app, 'notes')
 
@@ -89,8 +71,7 @@ describe('white space in a note, in the real window', () => {
     assert.equal(historyRecords(path), records)
 
     // File › Open, the same book: read from the file into a new editor.
-    await app.invoke('plugin:test|answer_next_dialog', { path })
-    await app.invoke('plugin:test|choose_menu', { id: 'open-notebook' })
+    await openBook(app, path, { tries: 300 })
     await onScreen(app, 'fresh')
     await app.click('.fresh-notebook')
     await onScreen(app, 'notes')

@@ -4,31 +4,17 @@
 // shows on every screen, and visiting them stores nothing; only the notes,
 // entered, complete what every book's notes get.
 import assert from 'node:assert/strict'
-import { execFileSync } from 'node:child_process'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 
-import { elementKey, keepScreen, programForSuite, until } from './harness.mjs'
+import { keepScreen, programForSuite, until } from './harness.mjs'
+import { clickButton, createBook, historyCount as historyRows, onScreen, shown, sqlite, storedState } from './helpers.mjs'
 
-const screenId = (app) => app.run('return window.__velloquineTest.screen')
-const onScreen = (app, id) => until(`the screen ${id}`, async () => (await screenId(app)) === id)
-const shown = (app, selector) => until(selector, () => app.run('return !!document.querySelector(args[0])', selector))
 const textOf = (app, selector) => app.run('return document.querySelector(args[0])?.textContent ?? null', selector)
 const valueOf = (app, selector) => app.run('return document.querySelector(args[0])?.value ?? null', selector)
 const count = (app, selector) => app.run('return document.querySelectorAll(args[0]).length', selector)
 
-function sqlite(path, sql) {
-  const out = execFileSync('sqlite3', ['-json', '-cmd', '.timeout 5000', path, sql], { encoding: 'utf8' })
-  return out.trim() === '' ? [] : JSON.parse(out)
-}
-const storedState = (path) => JSON.parse(sqlite(path, 'SELECT state FROM book')[0].state)
-const historyRows = (path) => sqlite(path, 'SELECT count(*) AS n FROM history')[0].n
 const quoted = (text) => `'${text.replaceAll("'", "''")}'`
-
-async function clickButton(app, text) {
-  const found = await app.request('POST', '/element', { using: 'xpath', value: `//button[normalize-space()="${text}"]` })
-  await app.request('POST', `/element/${found[elementKey]}/click`, {})
-}
 
 // Whatever a save would store, stored now: the page's pending save runs at once.
 const flush = (app) => app.run('await window.__velloquineTest.file.flush()')
@@ -78,10 +64,7 @@ describe('a book written into by another program, in the real window', () => {
     const path = join(suite.home.home, 'Documents', 'Borrowed.velloquine')
 
     // A book the program made, then closed, then written into.
-    await shown(app, '.start-title')
-    await app.type('.start-title', 'Borrowed')
-    await app.invoke('plugin:test|answer_next_dialog', { path })
-    await app.click('.start-create')
+    await createBook(app, path, { title: 'Borrowed' })
     await onScreen(app, 'fresh')
     await app.invoke('plugin:test|choose_menu', { id: 'new-notebook' })
     await shown(app, '.start-title')

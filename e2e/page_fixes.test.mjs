@@ -11,43 +11,21 @@ import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
-import { displayName, elementKey, keepScreen, programForSuite, until as poll } from './harness.mjs'
+import { displayName, keepScreen, programForSuite } from './harness.mjs'
+import { book, chord, clickButton, keys, typeKeys, waits } from './helpers.mjs'
 
-const keys = { enter: '\uE007', escape: '\uE00C', control: '\uE009' }
 
 // A loaded machine may take seconds for a screen or a save.
-const until = (what, test, tries = 150) => poll(what, test, tries)
-const screenId = (app) => app.run('return window.__velloquineTest.screen')
-const onScreen = (app, id) => until(`the screen ${id}`, async () => (await screenId(app)) === id)
-const shown = (app, selector) => until(selector, () => app.run('return !!document.querySelector(args[0])', selector))
-const book = (app) => app.run('return window.__velloquineTest.book')
+const { until, shown, onScreen } = waits(150)
 const style = (app, id) => app.invoke('plugin:test|choose_menu', { id: `look-${id}` })
 const styled = async (app, id) => {
   await style(app, id)
   await until(`the ${id} style`, () => app.run('return (document.documentElement.getAttribute("data-notebook") ?? "notebook") === args[0]', id))
 }
 
-async function clickButton(app, text) {
-  const found = await app.request('POST', '/element', { using: 'xpath', value: `//button[normalize-space()="${text}"]` })
-  await app.request('POST', `/element/${found[elementKey]}/click`, {})
-}
-
 // Keys pressed and let go one after the other on the keyboard WebDriver
 // drives; a chord holds its first keys down while the last is pressed.
-async function press(app, ...values) {
-  const actions = values.flatMap((value) => [
-    { type: 'keyDown', value },
-    { type: 'keyUp', value },
-  ])
-  await app.request('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] })
-  await app.request('DELETE', '/actions')
-}
-async function chord(app, ...values) {
-  const down = values.map((value) => ({ type: 'keyDown', value }))
-  const up = values.toReversed().map((value) => ({ type: 'keyUp', value }))
-  await app.request('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions: [...down, ...up] }] })
-  await app.request('DELETE', '/actions')
-}
+const press = (app, ...values) => typeKeys(app, values)
 const selectAll = (app) => chord(app, keys.control, 'a')
 
 // The role and the name assistive technology is given for an element.

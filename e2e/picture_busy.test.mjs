@@ -5,40 +5,14 @@
 // busy while theirs are read; and the start desk, or the screen that chose
 // Open in the menu, says that a book with large pictures is being opened.
 import assert from 'node:assert/strict'
-import { execFileSync } from 'node:child_process'
-import { randomBytes } from 'node:crypto'
 import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 
 import { invokeHeadless, keepScreen, programForSuite, until } from './harness.mjs'
-import { rgbPng } from './png.mjs'
+import { book, diagonalPicture as picture, newNotebook, noisePng, onScreen, screenId, shown, storePicture } from './helpers.mjs'
 
-const shown = (app, selector) => until(selector, () => app.run('return !!document.querySelector(args[0])', selector))
-const book = (app) => app.run('return window.__velloquineTest.book')
-const screenId = (app) => app.run('return window.__velloquineTest.screen')
-const onScreen = (app, id) => until(`the screen ${id}`, async () => (await screenId(app)) === id)
 const tileCount = (app) => app.run('return document.querySelectorAll(".mood-grid .mood-tile").length')
-
-function sqlite(path, sql) {
-  const out = execFileSync('sqlite3', ['-json', '-cmd', '.timeout 5000', path, sql], { encoding: 'utf8' })
-  return out.trim() === '' ? [] : JSON.parse(out)
-}
-
-// A picture in two colours, split by a diagonal, as the mood board's own
-// test makes them.
-function picture([r, g, b], [r2, g2, b2], width, height) {
-  const rows = Buffer.alloc((width * 3 + 1) * height)
-  const one = Buffer.from([r, g, b])
-  const two = Buffer.from([r2, g2, b2])
-  for (let y = 0; y < height; y++) {
-    const row = y * (width * 3 + 1) + 1
-    // The diagonal crosses this row at x = width × (1 − y / height).
-    const split = Math.ceil(width * (1 - y / height))
-    for (let x = 0; x < width; x++) (x < split ? one : two).copy(rows, row + x * 3)
-  }
-  return rgbPng(width, height, rows)
-}
 
 // The stored height of a photo of width × 3000: the longer edge made 1,600.
 const storedHeight = (width) => Math.round((3000 * 1600) / width)
@@ -90,15 +64,8 @@ describe('feedback while pictures are read and books open', () => {
     const small = (index) => join(home, `small-${index}.png`)
     for (let index = 0; index < 7; index++) writeFileSync(small(index), picture([40, 60 + index * 20, 90], [240, 230, 210], 360, 270))
 
-    await shown(app, '.start-title')
-    await app.type('.start-title', 'Busy Pictures')
     path = join(home, 'Documents', 'Busy Pictures.velloquine')
-    await app.invoke('plugin:test|answer_next_dialog', { path })
-    await app.click('.start-create')
-    await shown(app, '.fresh-intro .button-primary')
-    await app.click('.fresh-intro .button-primary')
-    await shown(app, '.ostrel-actions .button-link')
-    await app.click('.ostrel-actions .button-link')
+    await newNotebook(app, path, { title: 'Busy Pictures' })
     await shown(app, '.inside-tab.is-tab-4')
     await app.click('.inside-tab.is-tab-4')
     await onScreen(app, 'mood')
@@ -213,11 +180,9 @@ describe('feedback while pictures are read and books open', () => {
     const [made] = await invokeHeadless(suite.home, [{ cmd: 'book_create', args: { path: large, state: JSON.stringify(state), at, replace: true } }])
     assert.equal(made.ok, large)
     for (const id of ids) {
-      const rows = randomBytes((1600 * 3 + 1) * 1200)
-      for (let y = 0; y < 1200; y++) rows[y * (1600 * 3 + 1)] = 0
       const file = join(home, `${id}.png`)
-      writeFileSync(file, rgbPng(1600, 1200, rows))
-      sqlite(large, `INSERT INTO images (id, mime, bytes, created_at) VALUES ('${id}', 'image/png', readfile('${file}'), '${at}')`)
+      writeFileSync(file, noisePng(1600, 1200))
+      storePicture(large, id, file, at)
     }
 
     // From the start desk's recent list.

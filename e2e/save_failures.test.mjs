@@ -3,24 +3,18 @@
 // ids named like members of every JavaScript object, and a book file that
 // goes away while it is open and comes back.
 import assert from 'node:assert/strict'
-import { execFileSync } from 'node:child_process'
 import { renameSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
 import { invokeHeadless, keepScreen, programForSuite, until } from './harness.mjs'
+import { historyCount as historyRows, keys, openBook as openBookIn, shown, sqlite, storePicture } from './helpers.mjs'
 import { rgbPng } from './png.mjs'
 
-const enterKey = '\uE007'
-
-function sqlite(path, sql) {
-  const out = execFileSync('sqlite3', ['-json', '-cmd', '.timeout 5000', path, sql], { encoding: 'utf8' })
-  return out.trim() === '' ? [] : JSON.parse(out)
-}
+const enterKey = keys.enter
 
 const storedText = (path) => sqlite(path, 'SELECT state FROM book')[0].state
-const historyRows = (path) => sqlite(path, 'SELECT count(*) AS n FROM history')[0].n
 
 const card = (id, name, image = null) => ({
   id,
@@ -36,7 +30,6 @@ const card = (id, name, image = null) => ({
   externalConflict: '',
 })
 
-const shown = (app, selector) => until(selector, () => app.run('return !!document.querySelector(args[0])', selector))
 const noticeText = (app) => app.run('return document.querySelector(".notice > span")?.textContent ?? null')
 
 describe('failed saves in the real window', () => {
@@ -58,7 +51,7 @@ describe('failed saves in the real window', () => {
     for (const [id, bytes] of Object.entries(pictures)) {
       const file = join(home, `${name}-${id}.png`)
       writeFileSync(file, bytes)
-      sqlite(path, `INSERT INTO images (id, mime, bytes, created_at) VALUES ('${id}', 'image/png', readfile('${file}'), '2025-06-01T09:00:00.000Z')`)
+      storePicture(path, id, file, '2025-06-01T09:00:00.000Z')
     }
     assert.equal(storedText(path), state)
     return path
@@ -67,9 +60,7 @@ describe('failed saves in the real window', () => {
   // Opened as the writer opens a book: File › Open and its dialog.
   async function openBook(path) {
     const { app } = suite
-    await app.invoke('plugin:test|answer_next_dialog', { path })
-    await app.invoke('plugin:test|choose_menu', { id: 'open-notebook' })
-    await until(`the book ${path} open`, () => app.run('return window.__velloquineTest.file.path === args[0]', path))
+    await openBookIn(app, path)
     await shown(app, 'h1.fresh-title')
   }
 

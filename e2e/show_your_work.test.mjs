@@ -6,13 +6,12 @@ import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
 import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
-import { after, before, describe, it } from 'node:test'
+import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
-import { catchOpened, invokeHeadless, keepScreen, makeHome, startProgram, until } from './harness.mjs'
+import { catchOpened, invokeHeadless, keepScreen, programForSuite, until } from './harness.mjs'
+import { clickAt, createBook, gone, keys, pressKey, shown } from './helpers.mjs'
 
-const shown = (app, selector) => until(selector, () => app.run('return !!document.querySelector(args[0])', selector))
-const gone = (app, selector) => until(`${selector} to go`, () => app.run('return !document.querySelector(args[0])', selector))
 const dialogShown = (app) => app.run('return !!document.querySelector(".show-work[role=dialog]")')
 const notice = (app) =>
   app.run(`const notice = document.querySelector('.notice')
@@ -27,32 +26,7 @@ const recordChunks = (app) =>
 
 const showYourWork = (app) => app.invoke('plugin:test|choose_menu', { id: 'show-your-work' })
 
-async function pressKey(app, key) {
-  await app.request('POST', '/actions', {
-    actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: key }, { type: 'keyUp', value: key }] }],
-  })
-  await app.request('DELETE', '/actions')
-}
-const escape = '\uE00C'
-
-// A click at a point of the page, beside the dialog.
-async function clickAt(app, x, y) {
-  await app.request('POST', '/actions', {
-    actions: [
-      {
-        type: 'pointer',
-        id: 'mouse',
-        parameters: { pointerType: 'mouse' },
-        actions: [
-          { type: 'pointerMove', origin: 'viewport', x, y },
-          { type: 'pointerDown', button: 0 },
-          { type: 'pointerUp', button: 0 },
-        ],
-      },
-    ],
-  })
-  await app.request('DELETE', '/actions')
-}
+const escape = keys.escape
 
 const shortMonths = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec']
 const today = () => {
@@ -70,23 +44,16 @@ function pdfInfo(path) {
 }
 
 describe('Show Your Work in the real window', () => {
-  const suite = { home: null, app: null }
   let home
   let opened
   let bookPath
 
   // The system's PDF viewer is a script of the test's own that writes down
   // each file it is given.
-  before(async () => {
-    suite.home = makeHome()
-    home = suite.home.home
+  const suite = programForSuite(undefined, (made) => {
+    home = made.home
     opened = catchOpened(home, 'pdf', ['application/pdf'], '%f')
     mkdirSync(join(home, 'Records'))
-    suite.app = await startProgram(suite.home)
-  })
-  after(async () => {
-    await suite.app?.close()
-    suite.home?.remove()
   })
 
   it('shows the no-book notice and no dialog without an open book', async () => {
@@ -101,10 +68,8 @@ describe('Show Your Work in the real window', () => {
 
   it('opens the dialog on the summary, closes it by Escape and beside it, and saves and opens the record made', async () => {
     const { app } = suite
-    await app.type('.start-title', 'Salt Road: Dawn')
     bookPath = join(home, 'Documents', 'Salt Road.velloquine')
-    await app.invoke('plugin:test|answer_next_dialog', { path: bookPath })
-    await app.click('.start-create')
+    await createBook(app, bookPath, { title: 'Salt Road: Dawn' })
     await shown(app, '.fresh-intro .button-primary')
     await until('the book file', () => app.run('return window.__velloquineTest.file.path === args[0]', bookPath))
     await gone(app, '.notice')

@@ -7,17 +7,15 @@
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
 import { join } from 'node:path'
-import { after, before, describe, it } from 'node:test'
+import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
-import { displayName, elementKey, keepScreen, makeHome, startProgram, until as poll } from './harness.mjs'
+import { displayName, elementKey, keepScreen, programForSuite } from './harness.mjs'
+import { enterNotebook, screenId, waits } from './helpers.mjs'
 import { rgbPng } from './png.mjs'
 
 // A loaded machine may take seconds for a screen or a window change.
-const until = (what, test, tries = 150) => poll(what, test, tries)
-const screenId = (app) => app.run('return window.__velloquineTest.screen')
-const onScreen = (app, id) => until(`the ${id} screen`, async () => (await screenId(app)) === id)
-const shown = (app, selector) => until(selector, () => app.run('return !!document.querySelector(args[0])', selector))
+const { until, shown, onScreen } = waits(150)
 const win = (app, call, args) => app.invoke(`plugin:window|${call}`, args)
 const clickElement = (app, element) => app.request('POST', `/element/${element[elementKey]}/click`, {})
 
@@ -162,15 +160,7 @@ async function fillStartForm(app, home, style, title) {
 
 describe('the notebook on a 1366 × 768 laptop screen', () => {
   const screen = '1366x768'
-  const suite = { home: null, app: null }
-  before(async () => {
-    suite.home = makeHome({ windowManager: true, screen })
-    suite.app = await startProgram(suite.home)
-  })
-  after(async () => {
-    await suite.app?.close()
-    suite.home?.remove()
-  })
+  const suite = programForSuite({ windowManager: true, screen })
 
   it('opens and maximises inside the work area', async () => {
     const { app } = suite
@@ -314,15 +304,7 @@ describe('the notebook on a 1366 × 768 laptop screen', () => {
 
 describe('the notebook on a 1024 × 600 screen', () => {
   const screen = '1024x600'
-  const suite = { home: null, app: null }
-  before(async () => {
-    suite.home = makeHome({ windowManager: true, screen })
-    suite.app = await startProgram(suite.home)
-  })
-  after(async () => {
-    await suite.app?.close()
-    suite.home?.remove()
-  })
+  const suite = programForSuite({ windowManager: true, screen })
 
   it('opens inside the work area and scrolls the open binder down to its way on and sideways to its tabs', async () => {
     const { app } = suite
@@ -334,12 +316,7 @@ describe('the notebook on a 1024 × 600 screen', () => {
 
     await fillStartForm(app, suite.home.home, 'forest', 'Narrow Book')
     await app.click('.start-create')
-    await onScreen(app, 'fresh')
-    await app.click('.fresh-intro .button-primary')
-    await onScreen(app, 'ostrel')
-    await app.click('.ostrel-preset:nth-child(3)')
-    await app.click('.ostrel-actions .button-primary')
-    await onScreen(app, 'story')
+    await enterNotebook(app, { ostrel: 3, tries: 150 })
 
     // The rightmost control, the current tab, starts beyond the window's
     // right edge; the tab of the notes beside it leads there.

@@ -8,6 +8,7 @@ import { join } from 'node:path'
 import { after, before, describe, it } from 'node:test'
 
 import { keepScreen, makeHome, startProgram, until } from './harness.mjs'
+import { newNotebook, onScreen as onScreenOf, wordRangeInPage } from './helpers.mjs'
 
 // The locale as the program's environment names it; every variable the
 // language list is read from is set, so the machine's own locale plays no part.
@@ -55,17 +56,10 @@ const wordBox = (app, selector, word) =>
      const field = document.querySelector(selector)
      const box = field.getBoundingClientRect()
      if (field.isContentEditable) {
-       const walker = document.createTreeWalker(field, NodeFilter.SHOW_TEXT)
-       for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-         const at = node.data.indexOf(word)
-         if (at < 0) continue
-         const range = document.createRange()
-         range.setStart(node, at)
-         range.setEnd(node, at + word.length)
-         const rect = range.getBoundingClientRect()
-         return { left: rect.left, right: rect.right, top: rect.top, bottom: rect.bottom, field: [box.left, box.right] }
-       }
-       return null
+       const range = (${wordRangeInPage})(field, word)
+       if (!range) return null
+       const rect = range.getBoundingClientRect()
+       return { left: rect.left, right: rect.right, top: rect.top, bottom: rect.bottom, field: [box.left, box.right] }
      }
      const style = getComputedStyle(field)
      const context = document.createElement('canvas').getContext('2d')
@@ -123,18 +117,10 @@ describe('misspelt words in the window', () => {
     await app?.close()
     home?.remove()
   })
-  const screen = () => app.run('return window.__velloquineTest.screen')
-  const onScreen = (id) => until(`the ${id} screen`, async () => (await screen()) === id)
+  const onScreen = (id) => onScreenOf(app, id)
 
   it('are underlined in the story and in a card', async () => {
-    await onScreen('start')
-    await app.invoke('plugin:test|answer_next_dialog', { path: join(home.home, 'Documents', 'Spelling.velloquine') })
-    await app.click('.start-create')
-    await onScreen('fresh')
-    await app.click('.fresh-intro .button-primary')
-    await onScreen('ostrel')
-    await app.click('.ostrel-actions .button-link')
-    await onScreen('story')
+    await newNotebook(app, join(home.home, 'Documents', 'Spelling.velloquine'))
 
     await expectMarked(app, '#story-step', 'Mara finds the wrold map. ', 'wrold')
     await keepScreen(app, 'spelling-story')

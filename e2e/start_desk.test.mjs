@@ -7,22 +7,12 @@ import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
-import { elementKey, invokeHeadless, keepScreen, programForSuite, until } from './harness.mjs'
-
-const keys = { control: '\uE009', shift: '\uE008', alt: '\uE00A' }
+import { invokeHeadless, keepScreen, programForSuite, until } from './harness.mjs'
+import { chord as pressTogether, clickButton, keys, onScreen, pointerAt, screenId } from './helpers.mjs'
 
 // Holds the modifiers down, presses the key once and lets all go.
-async function chord(app, modifiers, key) {
-  const down = modifiers.map((name) => ({ type: 'keyDown', value: keys[name] }))
-  const up = modifiers.map((name) => ({ type: 'keyUp', value: keys[name] })).reverse()
-  await app.request('POST', '/actions', {
-    actions: [{ type: 'key', id: 'keyboard', actions: [...down, { type: 'keyDown', value: key }, { type: 'keyUp', value: key }, ...up] }],
-  })
-  await app.request('DELETE', '/actions')
-}
+const chord = (app, modifiers, key) => pressTogether(app, ...modifiers.map((name) => keys[name]), key)
 
-const screenId = (app) => app.run('return window.__velloquineTest.screen')
-const onScreen = (app, id) => until(`the screen ${id}`, async () => (await screenId(app)) === id)
 const theme = (app) => app.run('return document.documentElement.getAttribute("data-notebook")')
 const notice = (app) =>
   app.run(`const n = document.querySelector('.notice'); return n ? { kind: n.classList.contains('is-error') ? 'error' : 'info', text: n.querySelector('span').textContent } : null`)
@@ -57,12 +47,7 @@ function checkedStyle(state) {
 }
 
 // The pointer off to the desk's corner, so that nothing shows its hover look.
-async function pointerAway(app) {
-  await app.request('POST', '/actions', {
-    actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [{ type: 'pointerMove', origin: 'viewport', x: 5, y: 700 }] }],
-  })
-  await app.request('DELETE', '/actions')
-}
+const pointerAway = (app) => pointerAt(app, 5, 700)
 
 describe('the start desk in the real window', () => {
   const suite = programForSuite()
@@ -313,11 +298,6 @@ describe('the start desk in the real window', () => {
     await keepScreen(app, 'start-desk-forest')
   })
 })
-
-async function clickButton(app, text) {
-  const found = await app.request('POST', '/element', { using: 'xpath', value: `//button[normalize-space()="${text}"]` })
-  await app.request('POST', `/element/${found[elementKey]}/click`, {})
-}
 
 const places = (app) =>
   app.run(`const nav = document.querySelector('nav.places')

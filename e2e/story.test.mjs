@@ -7,32 +7,7 @@ import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
 import { invokeHeadless, programForSuite } from './harness.mjs'
-
-const elementKey = 'element-6066-11e4-a52e-4f735466cecf'
-const key = { control: '\uE009', enter: '\uE007', backspace: '\uE003', tab: '\uE004' }
-
-async function element(app, css) {
-  const found = await app.request('POST', '/element', { using: 'css selector', value: css })
-  return found[elementKey]
-}
-
-async function click(app, css) {
-  await app.request('POST', `/element/${await element(app, css)}/click`, {})
-}
-
-// Key presses sent to whatever has the focus, as a person's keyboard would.
-function press(app, ...chord) {
-  const actions = [...chord.map((value) => ({ type: 'keyDown', value })), ...chord.reverse().map((value) => ({ type: 'keyUp', value }))]
-  return app.request('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] })
-}
-
-function typeText(app, text) {
-  const actions = [...text].flatMap((value) => [
-    { type: 'keyDown', value },
-    { type: 'keyUp', value },
-  ])
-  return app.request('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] })
-}
+import { chord as press, keys as key, newNotebook, pointer, pointerTo, typeKeys as typeText } from './helpers.mjs'
 
 async function until(app, script, what, tries = 50) {
   for (let i = 0; i < tries; i++) {
@@ -83,8 +58,7 @@ async function keepScreen(app, name) {
   const folder = process.env.VELLOQUINE_E2E_SCREENSHOTS
   if (!folder) return
   mkdirSync(folder, { recursive: true })
-  const rest = [{ type: 'pointerMove', x: 600, y: 20, origin: 'viewport' }]
-  await app.request('POST', '/actions', { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: rest }] })
+  await pointer(app, pointerTo(600, 20))
   await sleep(200)
   await app.invoke('plugin:test|screenshot', { path: join(folder, `${name}.png`) })
 }
@@ -121,15 +95,7 @@ describe('the story pages in the real window', () => {
     await app.setWindowRect({ width: 1280, height: 820 })
     const path = join(home.home, 'Documents', 'Lighthouse.velloquine')
 
-    await onScreen(app, 'start')
-    await app.invoke('plugin:test|answer_next_dialog', { path })
-    await click(app, '.start-create')
-    await onScreen(app, 'fresh')
-    await click(app, '.fresh-intro .button-primary')
-    await onScreen(app, 'ostrel')
-    await click(app, '.ostrel-preset')
-    await click(app, '.ostrel-actions .button-primary')
-    await onScreen(app, 'story')
+    await newNotebook(app, path, { ostrel: 1 })
 
     // Step 1 open and focused; the sentence typed in.
     await expectOpen(app, 0, '')
@@ -209,7 +175,7 @@ describe('the story pages in the real window', () => {
 
     // Emptied in the nutshell, the paragraph stays there while it has the
     // focus; after Tab the nutshell shows the two sentences.
-    await click(app, '#story-nutshell')
+    await app.click('#story-nutshell')
     await press(app, key.control, 'a')
     await press(app, key.backspace)
     await expectNutshell(app, { value: '', className: 'story-sentence is-paragraph' })
@@ -218,7 +184,7 @@ describe('the story pages in the real window', () => {
 
     // Written again from the start in the paragraph step, the paragraph
     // rewrites the two steps above it as it grows; Ctrl+Enter meets the cast.
-    await click(app, '#story-step')
+    await app.click('#story-step')
     await typeText(app, paragraph)
     await press(app, key.control, key.enter)
     await onScreen(app, 'cast')

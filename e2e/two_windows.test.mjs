@@ -3,44 +3,24 @@
 // copy. The refused window says so, keeps what was typed there, and saves
 // again once the book has been opened anew.
 import assert from 'node:assert/strict'
-import { execFileSync } from 'node:child_process'
 import { join } from 'node:path'
 import { after, before, describe, it } from 'node:test'
 
 import { invokeHeadless, keepScreen, makeHome, startProgram, until } from './harness.mjs'
+import { newNotebook, onScreen, openBook, saved as stored, storedState, typeKeys as typeText } from './helpers.mjs'
 
 const refusal =
   "Couldn't save: this book was changed in another window since this window opened it; saving here would erase those changes. " +
   "Copy what you've written here since, then open the book again."
 
-const screenId = (app) => app.run('return window.__velloquineTest.screen')
-const onScreen = (app, id) => until(`the screen ${id}`, async () => (await screenId(app)) === id)
 const notice = (app) =>
   app.run(`const n = document.querySelector('.notice')
     return n ? { kind: n.classList.contains('is-error') ? 'error' : 'info', text: n.querySelector('span').textContent } : null`)
 const sentenceShown = (app) => app.run('return document.querySelector("#story-step")?.value ?? null')
 
-// Real key presses into whatever has the focus.
-async function typeText(app, text) {
-  const actions = [...text].flatMap((value) => [
-    { type: 'keyDown', value },
-    { type: 'keyUp', value },
-  ])
-  await app.request('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] })
-  await app.request('DELETE', '/actions')
-}
-
-function storedState(path) {
-  const out = execFileSync('sqlite3', ['-json', '-cmd', '.timeout 5000', path, 'SELECT state FROM book'], { encoding: 'utf8' })
-  return JSON.parse(JSON.parse(out)[0].state)
-}
-const stored = (path, what, test) => until(`the book file to hold ${what}`, () => test(storedState(path)), 100)
-
 // Opens the book through File › Open and goes into it, to the story page.
 async function openIntoStory(app, path) {
-  await app.invoke('plugin:test|answer_next_dialog', { path })
-  await app.invoke('plugin:test|choose_menu', { id: 'open-notebook' })
-  await until('the book open', () => app.run('return window.__velloquineTest.file.path === args[0]', path))
+  await openBook(app, path)
   await onScreen(app, 'fresh')
   await app.click('.fresh-notebook')
   await onScreen(app, 'story')
@@ -67,15 +47,7 @@ describe('two windows on one book', () => {
   it("refuses the second window's save over the first's, keeps its text, and saves after the book is opened again", async () => {
     path = join(home.home, 'Documents', 'Lighthouse.velloquine')
     // Window A makes the book and goes into it.
-    await onScreen(a, 'start')
-    await a.invoke('plugin:test|answer_next_dialog', { path })
-    await a.click('.start-create')
-    await onScreen(a, 'fresh')
-    await a.click('.fresh-intro .button-primary')
-    await onScreen(a, 'ostrel')
-    await a.click('.ostrel-preset')
-    await a.click('.ostrel-actions .button-primary')
-    await onScreen(a, 'story')
+    await newNotebook(a, path, { ostrel: 1 })
     await stored(path, 'the ostrel', (state) => state.ostrelScreenSeen === true)
 
     // Window B opens the same book.

@@ -14,6 +14,7 @@ import { randomUUID } from 'node:crypto'
 import { join } from 'node:path'
 
 import { makeHome, startProgram } from '../../e2e/harness.mjs'
+import { newNotebook, shown } from '../../e2e/helpers.mjs'
 import { load, median, ms } from '../report.mjs'
 import { rgbPng } from '../../e2e/png.mjs'
 
@@ -43,16 +44,9 @@ const home = makeHome({ compositing: true })
 const app = await startProgram(home)
 try {
   // A notebook on its mood board.
-  await app.invoke('plugin:test|answer_next_dialog', { path: join(home.home, 'Documents', 'Bench.velloquine') })
-  await app.run(`document.querySelector('.start-create').click()`)
-  await app.run(`const until = async (test) => { while (!test()) await new Promise((done) => setTimeout(done, 50)) }
-    await until(() => document.querySelector('.fresh-intro .button-primary'))
-    document.querySelector('.fresh-intro .button-primary').click()
-    await until(() => document.querySelector('.ostrel-actions .button-link'))
-    document.querySelector('.ostrel-actions .button-link').click()
-    await until(() => document.querySelector('.inside-tab.is-tab-4'))
-    document.querySelector('.inside-tab.is-tab-4').click()
-    await until(() => document.querySelector('.mood-board'))`)
+  await newNotebook(app, join(home.home, 'Documents', 'Bench.velloquine'))
+  await app.click('.inside-tab.is-tab-4')
+  await shown(app, '.mood-board')
 
   // The photos go to the page once and stay there as files.
   const photos = Array.from({ length: 20 }, (_, index) => photo(index))

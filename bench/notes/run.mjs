@@ -18,9 +18,9 @@ import { createHash } from 'node:crypto'
 import { readFileSync, statSync } from 'node:fs'
 import { join } from 'node:path'
 
-import { buildDir, invokeHeadless, makeHome, startProgram } from '../../e2e/harness.mjs'
+import { buildDir, makeHome, startProgram } from '../../e2e/harness.mjs'
+import { dataUrl, drawnInPage, largeCards, noisePng, writeBook } from '../../e2e/helpers.mjs'
 import { against, load, median, ms } from '../report.mjs'
-import { rgbPng } from '../../e2e/png.mjs'
 
 const runs = Number(process.argv[2] ?? 7)
 
@@ -32,11 +32,7 @@ function noise(seed, length) {
   return Buffer.concat(blocks).subarray(0, length)
 }
 // A PNG of noise, which does not compress: 120 × 160 RGB is about 58 KB.
-function noisePng(seed, width = 120, height = 160) {
-  const rows = []
-  for (let y = 0; y < height; y++) rows.push(Buffer.from([0]), noise(`${seed}:${y}`, width * 3))
-  return rgbPng(width, height, Buffer.concat(rows))
-}
+const seededNoisePng = (seed) => noisePng(120, 160, (y, length) => noise(`${seed}:${y}`, length))
 
 const words = 'the keeper walks the long wall at dusk and counts each ship that does not come back to the bay'.split(' ')
 const line = (n, from = 0) => Array.from({ length: n }, (_, i) => words[(from + i) % words.length]).join(' ')
@@ -60,17 +56,10 @@ function largeBook() {
   const images = {}
   const picture = (n) => {
     const imageId = id(3, n)
-    images[imageId] = `data:image/png;base64,${noisePng(n).toString('base64')}`
+    images[imageId] = dataUrl(seededNoisePng(n))
     return imageId
   }
-  const cast = Array.from({ length: 40 }, (_, i) => ({
-    id: id(1, i), createdAt: now, updatedAt: now, name: `Person ${i + 1}`, role: 'a keeper of lights',
-    image: picture(i), position: i, playedBy: '', wantsMost: 'to be answered', internalConflict: 'doubt', externalConflict: 'the sea',
-  }))
-  const world = Array.from({ length: 20 }, (_, i) => ({
-    id: id(2, i), createdAt: now, updatedAt: now, name: `Place ${i + 1}`, role: 'where it happens',
-    image: picture(40 + i), position: i, description: 'Salt, wind and the lamp.',
-  }))
+  const { cast, world } = largeCards(id, picture, now)
   let notesMade = 0
   const note = (kind, title, body, linkedCardId = null, open = false) => ({
     id: id(4, notesMade++), createdAt: now, updatedAt: now, kind, title, body, position: 0, open, linkedCardId,
@@ -112,22 +101,13 @@ const script = mainScript()
 const home = makeHome({ compositing: true })
 const path = join(home.home, 'Documents', 'The Keeper.velloquine')
 const { state, images, outlineSize, outlineWords } = largeBook()
-const [created, saved] = await invokeHeadless(home, [
-  { cmd: 'book_create', args: { path, state: JSON.stringify({ ...state, cast: [], world: [], notes: [] }), at: '2026-03-01T09:00:00.000Z', replace: true } },
-  { cmd: 'book_save', args: { path, request: { state: JSON.stringify(state), add_images: images, changes: ['everything'], at: '2026-03-01T09:01:00.000Z' } } },
-])
-if (created.err || saved.err) throw new Error(created.err ?? saved.err)
+await writeBook(home, path, state, images)
 
 const app = await startProgram(home)
 try {
   // The page waits for an element, then for two frames: the one that shows
   // it has then been drawn.
-  const drawn = `(selector) => new Promise((done) => {
-    const look = () => document.querySelector(selector)
-      ? requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now())))
-      : requestAnimationFrame(look)
-    look()
-  })`
+  const drawn = drawnInPage
   const click = (selector) => `document.querySelector(${JSON.stringify(selector)}).click()`
   const link = (name) =>
     `[...document.querySelectorAll('.notes-page-link')].find((button) => button.textContent === ${JSON.stringify(name)}).click()`

@@ -6,41 +6,28 @@
 //   book_open alone through the page bridge (goal: at most 1.5 times).
 //   node bench/page/run.mjs [RUNS]
 // Needs build/velloquine-e2e and build/velloquine-invoke (bash tools/build.sh).
-import { randomBytes, randomUUID } from 'node:crypto'
+import { randomUUID } from 'node:crypto'
 import { join } from 'node:path'
 
-import { invokeHeadless, makeHome, startProgram } from '../../e2e/harness.mjs'
+import { makeHome, startProgram } from '../../e2e/harness.mjs'
+import { dataUrl, drawnInPage, largeCards, noisePng, writeBook } from '../../e2e/helpers.mjs'
 import { median, ms } from '../report.mjs'
-import { rgbPng } from '../../e2e/png.mjs'
 
 const runs = Number(process.argv[2] ?? 7)
-
-// A PNG of noise, which does not compress: 260 × 260 RGB is about 200 KB.
-function noisePng(side = 260) {
-  const rows = []
-  for (let y = 0; y < side; y++) rows.push(Buffer.from([0]), randomBytes(side * 3))
-  return rgbPng(side, side, Buffer.concat(rows))
-}
 
 function largeBook() {
   const now = '2026-03-01T09:00:00.000Z'
   const images = {}
   const picture = () => {
     const id = randomUUID()
-    images[id] = `data:image/png;base64,${noisePng().toString('base64')}`
+    // A PNG of noise, which does not compress: 260 × 260 RGB is about 200 KB.
+    images[id] = dataUrl(noisePng(260, 260))
     return id
   }
   const sentence = 'The lighthouse keeper counts the ships that never come back, and one night a ship answers. '
   let paragraph = ''
   while (paragraph.length < 20000) paragraph += sentence
-  const cast = Array.from({ length: 40 }, (_, i) => ({
-    id: randomUUID(), createdAt: now, updatedAt: now, name: `Person ${i + 1}`, role: 'a keeper of lights',
-    image: picture(), position: i, playedBy: '', wantsMost: 'to be answered', internalConflict: 'doubt', externalConflict: 'the sea',
-  }))
-  const world = Array.from({ length: 20 }, (_, i) => ({
-    id: randomUUID(), createdAt: now, updatedAt: now, name: `Place ${i + 1}`, role: 'where it happens',
-    image: picture(), position: i, description: 'Salt, wind and the lamp.',
-  }))
+  const { cast, world } = largeCards(() => randomUUID(), picture, now)
   const state = {
     wipNumber: 1, workingTitle: 'The Keeper', author: 'Ann Lee', binderStyle: 'notebook', ostrel: 'Simplify.',
     ostrelScreenSeen: true,
@@ -55,22 +42,13 @@ function largeBook() {
 const home = makeHome({ compositing: true })
 const path = join(home.home, 'Documents', 'The Keeper.velloquine')
 const { state, images } = largeBook()
-const [created, saved] = await invokeHeadless(home, [
-  { cmd: 'book_create', args: { path, state: JSON.stringify({ ...state, cast: [], world: [] }), at: '2026-03-01T09:00:00.000Z', replace: true } },
-  { cmd: 'book_save', args: { path, request: { state: JSON.stringify(state), add_images: images, changes: ['everything'], at: '2026-03-01T09:01:00.000Z' } } },
-])
-if (created.err || saved.err) throw new Error(created.err ?? saved.err)
+await writeBook(home, path, state, images)
 
 const app = await startProgram(home)
 try {
   // The page waits for an element, then for two frames: the one that shows
   // it has then been drawn.
-  const drawn = `(selector) => new Promise((done) => {
-    const look = () => document.querySelector(selector)
-      ? requestAnimationFrame(() => requestAnimationFrame(() => done(performance.now())))
-      : requestAnimationFrame(look)
-    look()
-  })`
+  const drawn = drawnInPage
   await app.run(`await (${drawn})('.start-recent-item')`)
 
   const bridge = []

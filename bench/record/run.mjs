@@ -15,13 +15,14 @@
 // Needs record_bench, velloquine-e2e and velloquine-invoke in VELLOQUINE_BUILD
 // (cmake -DVELLOQUINE_BENCH=ON, then cmake --build on that folder).
 import { execFileSync } from 'node:child_process'
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs'
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join, resolve } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { pathToFileURL } from 'node:url'
 
-import { buildDir, invokeHeadless, makeHome, startProgram } from '../../e2e/harness.mjs'
+import { buildDir, catchOpened, invokeHeadless, makeHome, startProgram } from '../../e2e/harness.mjs'
+import { drawnInPage } from '../../e2e/helpers.mjs'
 import { against, load, median, ms } from '../report.mjs'
 
 const runs = Number(process.argv[2] ?? 5)
@@ -58,8 +59,7 @@ async function bundleRecordModules(folder) {
 // file's modification time: save_pdf writes it as soon as it is called) and
 // until the notice that it was saved. The first run loads the chunks.
 async function flow(app) {
-  const shown = (selector) =>
-    app.run(`return await new Promise((done) => { const look = () => document.querySelector(args[0]) ? done(true) : requestAnimationFrame(look); look() })`, selector)
+  const shown = (selector) => app.run(`await (${drawnInPage})(args[0])`, selector)
   await shown('.start-recent-item')
   await app.click('.start-recent-item')
   await shown('.fresh-notebook')
@@ -104,17 +104,9 @@ const home = makeHome({ compositing: true })
 const scratch = mkdtempSync(join(tmpdir(), 'velloquine-record-bench-'))
 const path = join(home.home, 'Documents', 'The Keeper.velloquine')
 const records = join(home.home, 'Records')
-// The system's PDF viewer is a script that does nothing with the file.
+// The system's PDF viewer is a script that only writes down the file.
 function quietViewer() {
-  const script = join(home.home, 'no-viewer')
-  writeFileSync(script, '#!/bin/sh\nexit 0\n')
-  chmodSync(script, 0o755)
-  mkdirSync(join(home.home, 'data', 'applications'), { recursive: true })
-  writeFileSync(
-    join(home.home, 'data', 'applications', 'no-viewer.desktop'),
-    `[Desktop Entry]\nType=Application\nName=No viewer\nExec=${script} %f\nMimeType=application/pdf;\nNoDisplay=true\n`,
-  )
-  writeFileSync(join(home.home, 'config', 'mimeapps.list'), '[Default Applications]\napplication/pdf=no-viewer.desktop\n')
+  catchOpened(home.home, 'pdf', ['application/pdf'], '%f')
   mkdirSync(records)
 }
 try {
