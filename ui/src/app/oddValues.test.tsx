@@ -259,7 +259,11 @@ beforeEach(() => {
   localStorage.clear()
   document.documentElement.removeAttribute('data-notebook')
 })
-afterEach(() => {
+afterEach(async () => {
+  // A save still waiting for its delay goes to this test's native side, not
+  // to the next test's.
+  const file = (window.__velloquineTest as { file?: { flush?: () => Promise<void> } } | undefined)?.file
+  await Promise.race([file?.flush?.().catch(() => {}), new Promise((done) => setTimeout(done, 1000))])
   cleanup()
   failing.clear()
   delete window.__VELLOQUINE__
