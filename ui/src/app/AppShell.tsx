@@ -9,6 +9,7 @@ import * as pictures from '../book/pictures'
 import { onImportFailure, useImageUrls } from '../book/pictures'
 import { prefs } from '../book/prefs'
 import { useBookFile } from '../book/useBookFile'
+import { preloadNoteEditing } from '../notes/loadNoteEditing'
 import type { CardNoteKind } from '../notes/model'
 import { loadShowYourWork, makeRecordOfWork } from '../record/makeRecordOfWork'
 import { ShowWorkDialog } from '../record/ShowWorkDialog'
@@ -209,6 +210,10 @@ export function AppShell() {
   useEffect(() => {
     void loadStartData(latestHost.current)
   }, [])
+
+  // The notes editor's chunk is fetched ahead, once the start desk is drawn
+  // and the page is idle, so the notes show with their editors at once.
+  useEffect(() => preloadNoteEditing(), [])
 
   // Held off, the page is inert: the pointer finds nothing of it, so no
   // element under it gives a tooltip. The card that replaces the screen

@@ -1,0 +1,66 @@
+// The notes editor's chunk (see noteEditing): fetched the first time a
+// screen asks for it, or ahead of that once the start desk is drawn, and
+// then at hand for the rest of the page's life.
+import { useEffect, useState } from 'react'
+
+// The editor's styles stay in the page's one style sheet, in their place
+// before the notes screen's own, so that the screen's frame is drawn alike
+// before the chunk is in and after.
+import './editor/noteText.css'
+
+export type NoteEditing = typeof import('./noteEditing')
+
+let loaded: NoteEditing | null = null
+let loading: Promise<NoteEditing> | null = null
+
+// The chunk; one fetch however many ask. A failed fetch is not kept: the
+// next request tries again.
+export function loadNoteEditing(): Promise<NoteEditing> {
+  if (loaded) return Promise.resolve(loaded)
+  loading ??= import('./noteEditing').then(
+    (module) => (loaded = module),
+    (error: unknown) => {
+      loading = null
+      throw error
+    },
+  )
+  return loading
+}
+
+// Fetches the chunk while the page is otherwise idle, after the next frame
+// has been drawn. Gives the way to call it off.
+export function preloadNoteEditing(): () => void {
+  let idle: number | null = null
+  const frame = requestAnimationFrame(() => {
+    const fetchIt = () => void loadNoteEditing().catch(() => {})
+    if (typeof window.requestIdleCallback === 'function') idle = window.requestIdleCallback(fetchIt, { timeout: 3000 })
+    else idle = window.setTimeout(fetchIt, 300)
+  })
+  return () => {
+    cancelAnimationFrame(frame)
+    if (idle === null) return
+    if (typeof window.cancelIdleCallback === 'function') window.cancelIdleCallback(idle)
+    else clearTimeout(idle)
+  }
+}
+
+type Held = { module: NoteEditing | null } | { failed: unknown }
+
+// The chunk once it is in, null until then (at once when it was in before).
+// A chunk that cannot be loaded is thrown while drawing, so the screen's
+// boundary shows its notice in place of the screen.
+export function useNoteEditing(): NoteEditing | null {
+  const [held, setHeld] = useState<Held>(() => ({ module: loaded }))
+  const missing = 'module' in held && held.module === null
+  useEffect(() => {
+    if (!missing) return
+    let gone = false
+    loadNoteEditing().then(
+      (module) => gone || setHeld({ module }),
+      (failed: unknown) => gone || setHeld({ failed }),
+    )
+    return () => void (gone = true)
+  }, [missing])
+  if ('failed' in held) throw held.failed instanceof Error ? held.failed : new Error(String(held.failed))
+  return held.module
+}
