@@ -18,6 +18,9 @@ import { newThoughtsEntry } from './thoughts'
 import { noteElement, ToggleReorder } from './ToggleReorder'
 import './notes.css'
 
+// The shell fetches the editor ahead, once the start desk is drawn.
+export { preloadNoteEditing } from '../../notes/loadNoteEditing'
+
 export type NotesScreenProps = {
   draft: BookDocument
   focusId: string | null
