@@ -27,20 +27,29 @@ export function loadNoteEditing(): Promise<NoteEditing> {
   return loading
 }
 
-// Fetches the chunk while the page is otherwise idle, after the next frame
-// has been drawn. Gives the way to call it off.
+// Fetches the chunk a little after the page's first drawing (the start
+// desk), so that its parsing, which holds the page's one thread, never
+// delays that drawing. Where the page's drawings are not reported, after the
+// next frame. Gives the way to call it off.
 export function preloadNoteEditing(): () => void {
-  let idle: number | null = null
-  const frame = requestAnimationFrame(() => {
-    const fetchIt = () => void loadNoteEditing().catch(() => {})
-    if (typeof window.requestIdleCallback === 'function') idle = window.requestIdleCallback(fetchIt, { timeout: 3000 })
-    else idle = window.setTimeout(fetchIt, 300)
-  })
+  let timer: ReturnType<typeof setTimeout> | undefined
+  let frame: number | undefined
+  let observer: PerformanceObserver | undefined
+  const soon = () => (timer = setTimeout(() => void loadNoteEditing().catch(() => {}), 300))
+  if (typeof PerformanceObserver === 'function' && PerformanceObserver.supportedEntryTypes?.includes('paint')) {
+    if (performance.getEntriesByType('paint').length > 0) soon()
+    else {
+      observer = new PerformanceObserver(() => {
+        observer?.disconnect()
+        soon()
+      })
+      observer.observe({ type: 'paint' })
+    }
+  } else frame = requestAnimationFrame(soon)
   return () => {
-    cancelAnimationFrame(frame)
-    if (idle === null) return
-    if (typeof window.cancelIdleCallback === 'function') window.cancelIdleCallback(idle)
-    else clearTimeout(idle)
+    observer?.disconnect()
+    if (frame !== undefined) cancelAnimationFrame(frame)
+    clearTimeout(timer)
   }
 }
 

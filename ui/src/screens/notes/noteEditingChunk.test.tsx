@@ -10,7 +10,7 @@ import { type BookDocument, newBook } from '../../book/model'
 import { ensureNotes } from '../../notes/model'
 import { uiStrings } from '../../strings'
 import { ScreenBoundary, ScreenTrouble } from '../../widgets/ScreenBoundary'
-import { NotesScreen } from './NotesScreen'
+import { NotesScreen, preloadNoteEditing } from './NotesScreen'
 
 // The chunk comes in when a test lets it, or fails when it says so.
 const chunk = vi.hoisted(() => {
@@ -79,7 +79,40 @@ const editors = () => document.querySelectorAll('.note-editor-wrap.is-editor').l
 const places = () => document.querySelectorAll('.note-editor-wrap[aria-busy="true"]').length
 
 describe('the notes screen and the editor’s chunk', () => {
+  // First: the chunk is not yet in.
+  it('is fetched ahead only after the page’s first drawing', async () => {
+    const reports: (() => void)[] = []
+    class Observer {
+      static supportedEntryTypes = ['paint']
+      constructor(private report: () => void) {}
+      observe() {
+        reports.push(this.report)
+      }
+      disconnect() {}
+    }
+    vi.stubGlobal('PerformanceObserver', Observer)
+    const timers = { toFake: ['setTimeout', 'clearTimeout', 'requestAnimationFrame', 'cancelAnimationFrame'] } as const
+    try {
+      vi.useFakeTimers(timers)
+      const stop = preloadNoteEditing()
+      vi.advanceTimersByTime(10000)
+      vi.useRealTimers()
+      // Room for a fetch that had begun to reach the chunk.
+      await new Promise((done) => setTimeout(done, 500))
+      expect(chunk.fetches).toBe(0)
+      vi.useFakeTimers(timers)
+      reports.forEach((report) => report())
+      vi.advanceTimersByTime(1000)
+      stop()
+    } finally {
+      vi.useRealTimers()
+      vi.unstubAllGlobals()
+    }
+    await vi.waitFor(() => expect(chunk.fetches).toBe(1))
+  })
+
   it('fails to a notice in the binder when the chunk cannot be had, and tries again on the next visit', async () => {
+    // The fetch ahead is still under way: the screen waits for it.
     showNotes()
     expect(places()).toBe(1)
     await settle(new Error('no such chunk'))
