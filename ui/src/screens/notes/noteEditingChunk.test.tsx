@@ -91,7 +91,7 @@ describe('the notes screen and the editor’s chunk', () => {
       disconnect() {}
     }
     vi.stubGlobal('PerformanceObserver', Observer)
-    const timers = { toFake: ['setTimeout', 'clearTimeout', 'requestAnimationFrame', 'cancelAnimationFrame'] } as const
+    const timers: Parameters<typeof vi.useFakeTimers>[0] = { toFake: ['setTimeout', 'clearTimeout', 'requestAnimationFrame', 'cancelAnimationFrame'] }
     try {
       vi.useFakeTimers(timers)
       const stop = preloadNoteEditing()
