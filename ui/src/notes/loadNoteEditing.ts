@@ -27,26 +27,31 @@ export function loadNoteEditing(): Promise<NoteEditing> {
   return loading
 }
 
-// Fetches the chunk a little after the page's first drawing (the start
-// desk), so that its parsing, which holds the page's one thread, never
-// delays that drawing. Where the page's drawings are not reported, after the
-// next frame. Gives the way to call it off.
+// Fetches the chunk a while after the page has loaded (its fonts and
+// pictures in) and has drawn (the start desk), so that its parsing, which
+// holds the page's one thread, delays neither. Where the page's drawings are
+// not reported, after the next frame. Gives the way to call it off.
 export function preloadNoteEditing(): () => void {
   let timer: ReturnType<typeof setTimeout> | undefined
   let frame: number | undefined
   let observer: PerformanceObserver | undefined
-  const soon = () => (timer = setTimeout(() => void loadNoteEditing().catch(() => {}), 300))
-  if (typeof PerformanceObserver === 'function' && PerformanceObserver.supportedEntryTypes?.includes('paint')) {
-    if (performance.getEntriesByType('paint').length > 0) soon()
+  const fetchLater = () => (timer = setTimeout(() => void loadNoteEditing().catch(() => {}), 1000))
+  const afterDrawing = () => {
+    if (typeof PerformanceObserver !== 'function' || !PerformanceObserver.supportedEntryTypes?.includes('paint')) {
+      frame = requestAnimationFrame(fetchLater)
+    } else if (performance.getEntriesByType('paint').length > 0) fetchLater()
     else {
       observer = new PerformanceObserver(() => {
         observer?.disconnect()
-        soon()
+        fetchLater()
       })
       observer.observe({ type: 'paint' })
     }
-  } else frame = requestAnimationFrame(soon)
+  }
+  if (document.readyState === 'complete') afterDrawing()
+  else window.addEventListener('load', afterDrawing, { once: true })
   return () => {
+    window.removeEventListener('load', afterDrawing)
     observer?.disconnect()
     if (frame !== undefined) cancelAnimationFrame(frame)
     clearTimeout(timer)

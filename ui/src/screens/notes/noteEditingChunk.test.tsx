@@ -80,7 +80,7 @@ const places = () => document.querySelectorAll('.note-editor-wrap[aria-busy="tru
 
 describe('the notes screen and the editor’s chunk', () => {
   // First: the chunk is not yet in.
-  it('is fetched ahead only after the page’s first drawing', async () => {
+  it('is fetched ahead only after the page has loaded and drawn', async () => {
     const reports: (() => void)[] = []
     class Observer {
       static supportedEntryTypes = ['paint']
@@ -102,7 +102,7 @@ describe('the notes screen and the editor’s chunk', () => {
       expect(chunk.fetches).toBe(0)
       vi.useFakeTimers(timers)
       reports.forEach((report) => report())
-      vi.advanceTimersByTime(1000)
+      vi.advanceTimersByTime(2000)
       stop()
     } finally {
       vi.useRealTimers()
