@@ -18,7 +18,7 @@ import { type ExpandRequest, FocusWindow } from '../screens/focus/FocusWindow'
 import { enterFocusWindow, leaveFocusWindow, slideshow } from '../screens/focus/focusWindow'
 import { CastPage } from '../screens/cast/CastPage'
 import { MoodBoard } from '../screens/mood/MoodBoard'
-import { NotesScreen } from '../screens/notes/NotesScreen'
+import { NotesScreen, preloadNoteEditing } from '../screens/notes/NotesScreen'
 import { OstrelScreen } from '../screens/ostrel/OstrelScreen'
 import { OpeningNote } from '../screens/start/OpeningNote'
 import { StartDesk } from '../screens/start/StartDesk'
@@ -209,6 +209,10 @@ export function AppShell() {
   useEffect(() => {
     void loadStartData(latestHost.current)
   }, [])
+
+  // The notes editor's chunk is fetched ahead, once the start desk is drawn
+  // and the page is idle, so the notes show with their editors at once.
+  useEffect(() => preloadNoteEditing(), [])
 
   // Held off, the page is inert: the pointer finds nothing of it, so no
   // element under it gives a tooltip. The card that replaces the screen

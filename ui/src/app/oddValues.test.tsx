@@ -6,9 +6,10 @@
 // shown, and an edit makes the field the typed text.
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { type ReactNode, useEffect } from 'react'
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest'
 
 import { type BookDocument, newBook, newCastMember, newMoodPicture, newPlace } from '../book/model'
+import { loadNoteEditing } from '../notes/loadNoteEditing'
 import { ensureNotes } from '../notes/model'
 import { AppShell } from './AppShell'
 
@@ -488,6 +489,10 @@ const oddValues: [string, unknown, string][] = [
 ]
 
 const byScreen = <T extends View>(views: T[]) => [...views].sort((a, b) => order.indexOf(a.on) - order.indexOf(b.on))
+
+// The notes editor's chunk is in before the notes show, as the shell's
+// fetch ahead has it in the program.
+beforeAll(() => loadNoteEditing())
 
 describe('a value that is not text', () => {
   it('is looked for where the book shows its own values', async () => {

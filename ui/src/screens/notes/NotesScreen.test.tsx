@@ -1,10 +1,11 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react'
 import { useState } from 'react'
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest'
 
 import * as edits from '../../app/edits'
 import { type BookDocument, newBook, newCastMember, newPlace, type Note } from '../../book/model'
+import { loadNoteEditing } from '../../notes/loadNoteEditing'
 import { type CardNoteKind, ensureNotes, newNote, sectionKinds, shortDate, slashDate } from '../../notes/model'
 import { builtInTemplates } from '../../notes/templates/parts'
 import { uiStrings } from '../../strings'
@@ -54,6 +55,9 @@ vi.mock('../../notes/templates/TemplateEditor', () => ({
 vi.mock('../../notes/templates/applyTemplate', () => ({ applyTemplate: vi.fn() }))
 vi.mock('./thoughts', () => ({ newThoughtsEntry: vi.fn(() => true) }))
 
+// The editor's chunk is in before these screens show (the shell fetches it
+// ahead); the screen before it is in is tested in noteEditingChunk.test.tsx.
+beforeAll(() => loadNoteEditing())
 afterEach(cleanup)
 
 const texts = uiStrings.ui.notes

@@ -3,11 +3,11 @@ import { type ReactNode, useEffect, useLayoutEffect, useRef, useState } from 're
 
 import { type BookDocument, type CastMember, fillTemplate, type Note, nowIso, type Place } from '../../book/model'
 import { isRecord, itemId, ownValue, shownText } from '../../book/values'
-import { NotesEditor } from '../../notes/editor/NotesEditor'
-import { NotesToolbar } from '../../notes/editor/NotesToolbar'
+import { useNoteEditing } from '../../notes/loadNoteEditing'
 import { cardNotes, type CardNoteKind, type SectionKind, sectionKinds, shortDate } from '../../notes/model'
-import { applyTemplate, isBlankHtml, type OutlineTemplate, outlineTemplates, TemplateMenu } from '../../notes/templates'
-import { TemplateEditor } from '../../notes/templates/TemplateEditor'
+import { isBlankHtml } from '../../notes/templates/parts'
+import { type OutlineTemplate, outlineTemplates } from '../../notes/templates/store'
+import { TemplateMenu } from '../../notes/templates/TemplateMenu'
 import { uiStrings } from '../../strings'
 import { InsidePages } from '../../widgets/InsidePages'
 import { importCardPhoto } from '../cards/cardDetail'
@@ -17,6 +17,9 @@ import { NoteToggle } from './NoteToggle'
 import { newThoughtsEntry } from './thoughts'
 import { noteElement, ToggleReorder } from './ToggleReorder'
 import './notes.css'
+
+// The shell fetches the editor ahead, once the start desk is drawn.
+export { preloadNoteEditing } from '../../notes/loadNoteEditing'
 
 export type NotesScreenProps = {
   draft: BookDocument
@@ -46,9 +49,21 @@ const savedFor = 5000
 
 type TemplateRequest = { editing: OutlineTemplate | null } | null
 
+// Where a note's editor goes while the editor's chunk is on its way.
+function EditorPlace() {
+  return (
+    <div className="note-editor-wrap" aria-busy="true">
+      <div className="note-editor" />
+    </div>
+  )
+}
+
 // Tab 5: the notebook's free-writing sheet, one section at a time.
 export function NotesScreen(props: NotesScreenProps) {
   const { draft, focusId, images } = props
+  // The editor's chunk: until it is in, the sheet shows its frame, with an
+  // empty place where each editor goes.
+  const editing = useNoteEditing()
   const [section, setSection] = useState<SectionKind>(lastNotesSection)
   const [active, setActive] = useState<Editor | null>(null)
   const [scrollTarget, setScrollTarget] = useState<string | null>(focusId)
@@ -91,21 +106,25 @@ export function NotesScreen(props: NotesScreenProps) {
   // record is no note, and a title or body that is not text shows as its text.
   const sectionNote = (kind: SectionKind) => draft.notes.find((note) => isRecord(note) && note.kind === kind)
 
-  const editorFor = (note: Note, autoFocus = false) => (
-    <NotesEditor
-      key={String(note.id)}
-      html={shownText(note.body)}
-      placeholder={ownValue(placeholders, note.kind) ?? ''}
-      label={shownText(note.title)}
-      autoFocus={autoFocus}
-      onChange={(html) => latest.current.onChangeNote(note.id, { body: html, updatedAt: nowIso() })}
-      onFocus={(editor) => setActive(editor)}
-      onReady={(editor) => {
-        editors.current.set(note.id, editor)
-        setActive((current) => (current && !current.isDestroyed ? current : editor))
-      }}
-    />
-  )
+  const editorFor = (note: Note, autoFocus = false) => {
+    if (!editing) return <EditorPlace key={String(note.id)} />
+    const { NotesEditor } = editing
+    return (
+      <NotesEditor
+        key={String(note.id)}
+        html={shownText(note.body)}
+        placeholder={ownValue(placeholders, note.kind) ?? ''}
+        label={shownText(note.title)}
+        autoFocus={autoFocus}
+        onChange={(html) => latest.current.onChangeNote(note.id, { body: html, updatedAt: nowIso() })}
+        onFocus={(editor) => setActive(editor)}
+        onReady={(editor) => {
+          editors.current.set(note.id, editor)
+          setActive((current) => (current && !current.isDestroyed ? current : editor))
+        }}
+      />
+    )
+  }
   const liveEditor = (note: Note | undefined) => {
     const editor = note && editors.current.get(note.id)
     return editor && !editor.isDestroyed ? editor : null
@@ -216,7 +235,7 @@ export function NotesScreen(props: NotesScreenProps) {
         <>
           <TemplateMenu
             outlineHasText={!isBlankHtml(shownText(outline?.body))}
-            onPick={(html) => applyTemplate(liveEditor(outline), html)}
+            onPick={(html) => editing?.applyTemplate(liveEditor(outline), html)}
             onEdit={(template) => setTemplateRequest({ editing: template })}
           />
           {headButton(texts.outline.createTemplate, () => setTemplateRequest({ editing: null }))}
@@ -256,7 +275,11 @@ export function NotesScreen(props: NotesScreenProps) {
 
   const sheet = (
     <div className="notes-sheet">
-      <NotesToolbar editor={active} />
+      {editing ? (
+        <editing.NotesToolbar editor={active} />
+      ) : (
+        <div className="notes-toolbar" role="toolbar" aria-label={texts.toolbarLabel} />
+      )}
       <div className="notes-spread">
         <nav className="notes-pages" aria-label={texts.pagesLabel}>
           <p className="eyebrow notes-pages-eyebrow">{texts.pagesEyebrow}</p>
@@ -281,8 +304,8 @@ export function NotesScreen(props: NotesScreenProps) {
           {body}
         </div>
       </div>
-      {templateRequest && (
-        <TemplateEditor
+      {templateRequest && editing && (
+        <editing.TemplateEditor
           key={templateRequest.editing?.id ?? 'new'}
           editing={templateRequest.editing}
           outlineHtml={shownText(outline?.body)}

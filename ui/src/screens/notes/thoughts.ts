@@ -1,7 +1,7 @@
 import type { Editor } from '@tiptap/core'
 
 import { slashDate, toggleHtml } from '../../notes/model'
-import { isBlankHtml } from '../../notes/templates'
+import { isBlankHtml } from '../../notes/templates/parts'
 
 // The start of the first paragraph in the document's first toggle content,
 // or null when the document holds no toggle.
