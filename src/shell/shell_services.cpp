@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app_info.h"
+#include "frame_log.h"
 #include "gtk_platform.h"
 #include "json_text.h"
 #include "opener_urls.h"
@@ -704,6 +705,16 @@ const std::map<std::string, Handler>& test_hooks() {
          const gchar* const* loaded = webkit_web_context_get_spell_checking_languages(s.context);
          for (std::size_t i = 0; loaded != nullptr && loaded[i] != nullptr; ++i) languages.push_back(loaded[i]);
          ok(r, {{"enabled", webkit_web_context_get_spell_checking_enabled(s.context) == TRUE}, {"languages", languages}});
+       }},
+      // For the typing benchmark: {start: true} begins a log of key presses
+      // and of the web view's frames; without it, the log so far.
+      {"test|frame_log",
+       [](Shell& s, const json& a, ShellReply& r) {
+         if (a.value("start", false)) {
+           start_frame_log(s);
+           return ok(r);
+         }
+         ok(r, take_frame_log());
        }},
       {"test|menu_labels",
        [](Shell& s, const json&, ShellReply& r) {
