@@ -284,6 +284,17 @@ void redraw_whole_view(GdkWindow*, cairo_region_t* region) {
   }
 }
 
+// Without a graphics device, accelerated compositing would run on Mesa's
+// software renderer, whose shaders take long to compile at every start
+// (seconds with an empty shader cache): the view draws on the CPU instead.
+void choose_how_to_draw(Shell& shell) {
+  const DrawingMode mode = shell.options.drawing ? *shell.options.drawing : choose_drawing_mode(render_nodes());
+  if (mode == DrawingMode::kCpu) {
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(shell.view),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
+}
+
 void on_window_realized(GtkWidget* window, gpointer) {
   gdk_window_set_invalidate_handler(gtk_widget_get_window(window), redraw_whole_view);
 }
@@ -324,6 +335,7 @@ Status create_main_window(Shell& shell) {
                                             nullptr));
   g_object_unref(content);
   if (shell.view == nullptr) return fail("the web view could not be made");
+  choose_how_to_draw(shell);
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
   g_signal_connect(shell.view, "web-process-terminated", G_CALLBACK(on_web_process_gone), nullptr);
   if (shell.on_view_created != nullptr) shell.on_view_created(shell.view);

@@ -716,6 +716,13 @@ const std::map<std::string, Handler>& test_hooks() {
          }
          ok(r, take_frame_log());
        }},
+      // How the web view draws: "cpu" (no hardware acceleration) or
+      // "compositing" (the engine's default).
+      {"test|drawing_mode",
+       [](Shell& s, const json&, ShellReply& r) {
+         const auto policy = webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(s.view));
+         ok(r, policy == WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER ? "cpu" : "compositing");
+       }},
       {"test|menu_labels",
        [](Shell& s, const json&, ShellReply& r) {
          json labels = json::array();
