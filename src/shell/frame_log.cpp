@@ -23,6 +23,7 @@ struct FrameLog {
   bool on = false;
   std::vector<KeySeen> keys;
   std::vector<Frame> frames;
+  std::vector<cairo_rectangle_int_t> damage;
   double frame_start = 0;
 };
 
@@ -77,6 +78,7 @@ void start_frame_log(Shell& shell) {
   }
   log.keys.clear();
   log.frames.clear();
+  log.damage.clear();
   log.on = true;
 }
 
@@ -87,9 +89,21 @@ nlohmann::json take_frame_log() {
   for (const KeySeen& key : log.keys) keys.push_back({{"pressed", key.pressed}, {"reached", key.reached}});
   nlohmann::json frames = nlohmann::json::array();
   for (const Frame& frame : log.frames) frames.push_back({{"start", frame.start}, {"end", frame.end}});
+  nlohmann::json damage = nlohmann::json::array();
+  for (const cairo_rectangle_int_t& area : log.damage)
+    damage.push_back({{"x", area.x}, {"y", area.y}, {"width", area.width}, {"height", area.height}});
   log.keys.clear();
   log.frames.clear();
-  return {{"keys", keys}, {"frames", frames}};
+  log.damage.clear();
+  return {{"keys", keys}, {"frames", frames}, {"damage", damage}};
+}
+
+void log_damage(const cairo_region_t* region) {
+  FrameLog& log = the_log();
+  if (!log.on) return;
+  cairo_rectangle_int_t extents{};
+  cairo_region_get_extents(region, &extents);
+  log.damage.push_back(extents);
 }
 
 }  // namespace velloquine

@@ -6,6 +6,7 @@
 
 #include "app_info.h"
 #include "embedded_files.h"
+#include "frame_log.h"
 #include "gtk_platform.h"
 #include "json_text.h"
 #include "page_bridge_js.h"
@@ -279,6 +280,7 @@ void redraw_whole_view(GdkWindow*, cairo_region_t* region) {
   if (!gtk_widget_translate_coordinates(GTK_WIDGET(shell.view), shell.window, 0, 0, &view.x, &view.y)) return;
   view.width = gtk_widget_get_allocated_width(GTK_WIDGET(shell.view));
   view.height = gtk_widget_get_allocated_height(GTK_WIDGET(shell.view));
+  log_damage(region);
   if (cairo_region_contains_rectangle(region, &view) == CAIRO_REGION_OVERLAP_PART) {
     cairo_region_union_rectangle(region, &view);
   }
