@@ -85,8 +85,9 @@ if(BUILD_TESTING)
   set(E2E_RUN ${NODE} --test --test-timeout=600000 ${CMAKE_SOURCE_DIR}/e2e/)
   add_test(NAME e2e COMMAND ${E2E_RUN})
   set_tests_properties(e2e PROPERTIES TIMEOUT 1800 ENVIRONMENT "VELLOQUINE_BUILD=${CMAKE_BINARY_DIR};DISPLAY=")
-  # The same suite with the web view in its default drawing mode, as the
-  # program runs: accelerated compositing.
+  # The first run draws on the CPU, as the program does on a machine without
+  # a graphics device; this one the same suite with accelerated compositing,
+  # as it does with one (the end-to-end build is told which).
   add_test(NAME e2e-compositing COMMAND ${E2E_RUN})
   set_tests_properties(e2e-compositing PROPERTIES TIMEOUT 1800
                        ENVIRONMENT "VELLOQUINE_BUILD=${CMAKE_BINARY_DIR};DISPLAY=;VELLOQUINE_E2E_COMPOSITING=on")

@@ -77,7 +77,9 @@ async function startWindowManager(screen) {
 }
 
 // Whether the web view draws with accelerated compositing, as the program
-// does by default: on when VELLOQUINE_E2E_COMPOSITING is "on", else off.
+// does on a machine with a graphics device: on when VELLOQUINE_E2E_COMPOSITING
+// is "on", else off. The end-to-end build is told which (the program itself
+// chooses from the machine's renderers).
 export const compositingByDefault = process.env.VELLOQUINE_E2E_COMPOSITING === 'on'
 const shaderCache = join(buildDir, 'e2e-shader-cache')
 
@@ -270,7 +272,7 @@ export async function until(what, test, tries = 50) {
 // driver (its web engine gone at the start) would keep the driver waiting,
 // and the test process with it, for ever: the driver goes when no session
 // comes within two minutes.
-async function startSession(env) {
+async function startSession(env, args) {
   const port = await freePort()
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'inherit'] })
   const base = `http://127.0.0.1:${port}`
@@ -288,7 +290,7 @@ async function startSession(env) {
       body: JSON.stringify({
         capabilities: {
           alwaysMatch: {
-            'webkitgtk:browserOptions': { binary: program, args: [] },
+            'webkitgtk:browserOptions': { binary: program, args },
             timeouts: { script: scriptTimeoutMs },
           },
         },
@@ -308,7 +310,7 @@ export async function startProgram(home) {
   const env = { ...process.env, ...home.env, DISPLAY: await display(home.screen) }
   if (home.windowManager) await startWindowManager(home.screen)
   if (home.compositing) delete env.WEBKIT_DISABLE_COMPOSITING_MODE
-  const session = await startSession(env)
+  const session = await startSession(env, [home.compositing ? '--drawing=compositing' : '--drawing=cpu'])
   for (let i = 0; i < 100; i++) {
     // Loaded, bridged, and rendered far enough to hand out its test handle.
     const ready = await session.run(

@@ -2,7 +2,7 @@
 // the display itself: WebDriver's screenshots come from the web view's own
 // drawing and would look right even when the window on screen does not.
 // Both drawing modes of the web view: accelerated compositing (the
-// program's default) and without it.
+// program's with a graphics device) and on the CPU (without one).
 import assert from 'node:assert/strict'
 import { mkdirSync } from 'node:fs'
 import { join } from 'node:path'

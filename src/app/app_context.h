@@ -1,6 +1,9 @@
 #pragma once
 // Everything the program tells its shell about itself, built once at start.
 
+#include <optional>
+
+#include "drawing_mode.h"
 #include "permissions.h"
 
 namespace velloquine {
@@ -11,8 +14,9 @@ struct AppContext {
 
 AppContext build_app_context();
 
-// Starts the program: never returns. `automation` is set only by the
+// Starts the program: never returns. `automation` and `drawing` (how the
+// web view draws, instead of the machine's choice) are set only by the
 // end-to-end build.
-[[noreturn]] void run_app(bool automation);
+[[noreturn]] void run_app(bool automation, std::optional<DrawingMode> drawing = std::nullopt);
 
 }  // namespace velloquine

@@ -6,6 +6,7 @@
 
 #include "app_info.h"
 #include "embedded_files.h"
+#include "frame_log.h"
 #include "gtk_platform.h"
 #include "json_text.h"
 #include "page_bridge_js.h"
@@ -279,8 +280,20 @@ void redraw_whole_view(GdkWindow*, cairo_region_t* region) {
   if (!gtk_widget_translate_coordinates(GTK_WIDGET(shell.view), shell.window, 0, 0, &view.x, &view.y)) return;
   view.width = gtk_widget_get_allocated_width(GTK_WIDGET(shell.view));
   view.height = gtk_widget_get_allocated_height(GTK_WIDGET(shell.view));
+  log_damage(region);
   if (cairo_region_contains_rectangle(region, &view) == CAIRO_REGION_OVERLAP_PART) {
     cairo_region_union_rectangle(region, &view);
+  }
+}
+
+// Without a graphics device, accelerated compositing would run on Mesa's
+// software renderer, whose shaders take long to compile at every start
+// (seconds with an empty shader cache): the view draws on the CPU instead.
+void choose_how_to_draw(Shell& shell) {
+  const DrawingMode mode = shell.options.drawing ? *shell.options.drawing : choose_drawing_mode(render_nodes());
+  if (mode == DrawingMode::kCpu) {
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(shell.view),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
 }
 
@@ -324,6 +337,7 @@ Status create_main_window(Shell& shell) {
                                             nullptr));
   g_object_unref(content);
   if (shell.view == nullptr) return fail("the web view could not be made");
+  choose_how_to_draw(shell);
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
   g_signal_connect(shell.view, "web-process-terminated", G_CALLBACK(on_web_process_gone), nullptr);
   if (shell.on_view_created != nullptr) shell.on_view_created(shell.view);

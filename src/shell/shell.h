@@ -12,6 +12,7 @@
 #include <string>
 
 #include "dispatch.h"
+#include "drawing_mode.h"
 #include "permissions.h"
 #include "platform.h"
 
@@ -20,6 +21,9 @@ namespace velloquine {
 struct ShellOptions {
   // The build for end-to-end tests: WebDriver automation and test hooks.
   bool automation = false;
+  // How the web view draws when the end-to-end build is told to; otherwise
+  // chosen from the machine's renderers.
+  std::optional<DrawingMode> drawing;
 };
 
 class GtkPlatform;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame_log.h"
 #include "shell_services.h"
 
 namespace velloquine {
@@ -320,6 +321,23 @@ const std::map<std::string, Handler>& test_hooks() {
          const gchar* const* loaded = webkit_web_context_get_spell_checking_languages(s.context);
          for (std::size_t i = 0; loaded != nullptr && loaded[i] != nullptr; ++i) languages.push_back(loaded[i]);
          ok(r, {{"enabled", webkit_web_context_get_spell_checking_enabled(s.context) == TRUE}, {"languages", languages}});
+       }},
+      // For the typing benchmark: {start: true} begins a log of key presses
+      // and of the web view's frames; without it, the log so far.
+      {"test|frame_log",
+       [](Shell& s, const json& a, ShellReply& r) {
+         if (a.value("start", false)) {
+           start_frame_log(s);
+           return ok(r);
+         }
+         ok(r, take_frame_log());
+       }},
+      // How the web view draws: "cpu" (no hardware acceleration) or
+      // "compositing" (the engine's default).
+      {"test|drawing_mode",
+       [](Shell& s, const json&, ShellReply& r) {
+         const auto policy = webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(s.view));
+         ok(r, policy == WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER ? "cpu" : "compositing");
        }},
       {"test|menu_labels",
        [](Shell& s, const json&, ShellReply& r) {

@@ -1,0 +1,251 @@
+// Typing as a writer feels it, in the real window: real key presses from
+// the X server (xdotool, 100 keys 10 ms apart) into the story's first step,
+// a cast card's first question and a 200 KB outline note, each key timed
+// from its press on the X server to the end of the next frame the web view
+// draws into the window after the page has taken the key and drawn the
+// frame that shows it. Also whether a queue builds: the keys the page took
+// only after the last one had been pressed. Per drawing mode of the web
+// view: drawn on the CPU and with accelerated compositing. Goal: at most
+// 16 ms a key (one frame at 60 Hz), median, and no queue.
+//   node bench/typing/run.mjs [ROUNDS] [OTHER_BUILD]
+// With OTHER_BUILD (a build folder of other code, the one before a change,
+// say) its program runs in turn with this one's (VELLOQUINE_BUILD or
+// build/), round after round, and the two are printed side by side.
+// It reports; it never fails on a time.
+import { execFileSync, spawn } from 'node:child_process'
+import { resolve } from 'node:path'
+
+import { load, median, ms } from '../report.mjs'
+
+const fields = ['story', 'card', 'note']
+const modes = ['cpu', 'compositing']
+const keyCount = 100
+const keyGapMs = 10
+
+if (process.argv[2] === '--session') {
+  await session(process.argv[3])
+  process.exit(0)
+}
+
+const rounds = Number(process.argv[2] ?? 3)
+const builds = [resolve(process.env.VELLOQUINE_BUILD ?? 'build')]
+if (process.argv[3]) builds.push(resolve(process.argv[3]))
+
+// One program session at a time, in a process of its own, so that each
+// finds the harness with its own build.
+function runSession(build, mode) {
+  return new Promise((done, failed) => {
+    const child = spawn(process.execPath, [import.meta.filename, '--session', mode], {
+      env: { ...process.env, VELLOQUINE_BUILD: build },
+      stdio: ['ignore', 'pipe', 'inherit'],
+    })
+    let out = ''
+    child.stdout.on('data', (chunk) => (out += chunk))
+    child.on('error', failed)
+    child.on('close', (code) => {
+      const line = out.trim().split('\n').pop()
+      if (code !== 0 || !line?.startsWith('{')) failed(new Error(`session ${mode} of ${build} ended ${code}: ${out}`))
+      else done(JSON.parse(line))
+    })
+  })
+}
+
+const loadBefore = load()
+const results = new Map() // `${build} ${mode} ${field}` → { latencies, queued }
+for (let round = 0; round < rounds; round++) {
+  for (const mode of modes) {
+    for (const build of builds) {
+      const measured = await runSession(build, mode)
+      for (const field of fields) {
+        const key = `${build} ${mode} ${field}`
+        const entry = results.get(key) ?? { latencies: [], queued: [], taken: [] }
+        entry.latencies.push(...measured[field].latencies)
+        entry.queued.push(measured[field].queued)
+        entry.taken.push(measured[field].taken)
+        results.set(key, entry)
+      }
+    }
+  }
+}
+
+const p90 = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length * 0.9)]
+console.log(`load average (1, 5, 15 min): ${loadBefore} before, ${load()} after`)
+console.log(`${keyCount} keys ${keyGapMs} ms apart, ${rounds} rounds; a key from its press on the X server to the end of the frame drawn in the window that shows it`)
+for (const mode of modes) {
+  for (const field of fields) {
+    const line = builds.map((build, index) => {
+      const { latencies, queued, taken } = results.get(`${build} ${mode} ${field}`)
+      const name = builds.length > 1 ? (index === 0 ? 'this build' : 'other build') : 'median'
+      return `${name} ${ms(median(latencies))} (90th percentile ${ms(p90(latencies))}), keys taken after the last press ${queued.join(' · ')}${taken.some((n) => n < keyCount) ? `, keys taken ${taken.join(' · ')} of ${keyCount}` : ''}`
+    })
+    const ratio =
+      builds.length > 1
+        ? `, ratio ${(median(results.get(`${builds[0]} ${mode} ${field}`).latencies) / median(results.get(`${builds[1]} ${mode} ${field}`).latencies)).toFixed(2)}x`
+        : ''
+    const goal = median(results.get(`${builds[0]} ${mode} ${field}`).latencies) / 16
+    console.log(`${mode === 'cpu' ? 'drawn on the CPU' : 'accelerated compositing'}, ${field}: ${line.join('; ')}${ratio}, ${goal.toFixed(2)}x the goal (16 ms)`)
+  }
+}
+
+// ---- One session: a program with the book, the three fields typed into.
+
+async function session(mode) {
+  const { displayName, invokeHeadless, makeHome, startProgram, until } = await import('../../e2e/harness.mjs')
+  const home = makeHome({ compositing: mode === 'compositing', windowManager: true })
+  const path = `${home.home}/Documents/The Keeper.velloquine`
+  const state = book()
+  const [created, saved] = await invokeHeadless(home, [
+    { cmd: 'book_create', args: { path, state: JSON.stringify({ ...state, cast: [], notes: [] }), at: '2026-03-01T09:00:00.000Z', replace: true } },
+    { cmd: 'book_save', args: { path, request: { state: JSON.stringify(state), add_images: {}, changes: ['everything'], at: '2026-03-01T09:01:00.000Z' } } },
+  ])
+  if (created.err || saved.err) throw new Error(created.err ?? saved.err)
+
+  const display = await displayName()
+  const x = (...args) => execFileSync('xdotool', args, { encoding: 'utf8', env: { ...process.env, DISPLAY: display } }).trim()
+  const app = await startProgram(home)
+  const results = {}
+  try {
+    const drawn = `(selector) => new Promise((done) => {
+      const look = () => document.querySelector(selector)
+        ? requestAnimationFrame(() => requestAnimationFrame(() => done()))
+        : requestAnimationFrame(look)
+      look()
+    })`
+    const click = (selector) => `document.querySelector(${JSON.stringify(selector)}).click()`
+    await app.run(`await (${drawn})('.start-recent-item'); ${click('.start-recent-item')}; await (${drawn})('.fresh-notebook')`)
+    await app.run(`${click('.fresh-notebook')}; await (${drawn})('#story-step')`)
+    const window = await until('the window on the display', () => {
+      try {
+        return x('search', '--onlyvisible', '--name', '^VELLOQUINE$').split('\n')[0]
+      } catch {
+        return null
+      }
+    })
+    x('windowactivate', '--sync', window)
+
+    const places = {
+      story: {
+        open: `document.querySelector('#story-step').focus()`,
+        field: '#story-step',
+      },
+      card: {
+        open: `${click('.inside-tab.is-tab-2')}; await (${drawn})('.cast-question-input'); document.querySelector('.cast-question-input').focus()`,
+        field: '.cast-question-input',
+      },
+      note: {
+        open: `${click('.inside-tab.is-tab-5')}; await (${drawn})('.notes-page-link')
+          ;[...document.querySelectorAll('.notes-page-link')].find((button) => button.textContent === 'Outline').click()
+          await (${drawn})('.notes-scroll .note-text')
+          const text = document.querySelector('.notes-scroll .note-text')
+          text.focus()
+          const shown = [...text.querySelectorAll('li p')].filter((paragraph) => paragraph.offsetParent !== null)
+          const target = shown[shown.length >> 1]
+          target.scrollIntoView({ block: 'center' })
+          getSelection().setBaseAndExtent(target.firstChild, 3, target.firstChild, 3)`,
+        field: '.notes-scroll .note-text',
+      },
+    }
+    for (const field of fields) {
+      await app.run(`${places[field].open}
+        await (${drawn})(${JSON.stringify(places[field].field)})
+        await new Promise((done) => setTimeout(done, 1000))`)
+      results[field] = await typeInto(app, x, until)
+    }
+  } finally {
+    await app.close()
+    home.remove()
+  }
+  console.log(JSON.stringify(results))
+}
+
+// The page notes, on the wall clock, when each key reached it and when the
+// frame that shows it had been drawn in the page: its animation frame's
+// work done, as a message posted from it is taken only then.
+function pageLog() {
+  return `
+  const wall = () => performance.timeOrigin + performance.now()
+  const keys = (window.__typingLog = [])
+  const channel = new MessageChannel()
+  let waiting = []
+  channel.port1.onmessage = () => {
+    const at = wall()
+    for (const key of waiting) key.drawn = at
+    waiting = []
+  }
+  window.addEventListener('keydown', () => keys.push({ down: wall(), drawn: null }), { capture: true })
+  window.addEventListener('input', () => {
+    const key = keys[keys.length - 1]
+    if (!key || key.input) return
+    key.input = wall()
+    requestAnimationFrame(() => {
+      waiting.push(key)
+      channel.port2.postMessage(null)
+    })
+  })`
+}
+
+async function typeInto(app, x, until) {
+  await app.run(pageLog())
+  await app.invoke('plugin:test|frame_log', { start: true })
+  x('type', '--delay', String(keyGapMs), typedText())
+  await until('the keys to reach the page', () => app.run(`return window.__typingLog.length >= ${keyCount} && window.__typingLog.every((key) => key.drawn)`), 300).catch(() => {})
+  await new Promise((done) => setTimeout(done, 500))
+  const native = await app.invoke('plugin:test|frame_log')
+  const page = await app.run('return window.__typingLog')
+  const lastPress = native.keys[native.keys.length - 1]?.pressed ?? 0
+  const latencies = []
+  page.forEach((key, i) => {
+    const pressed = native.keys[i]?.pressed
+    if (pressed === undefined || key.drawn === null) return
+    const frame = native.frames.find((f) => f.start >= key.drawn)
+    if (frame) latencies.push(frame.end - pressed)
+  })
+  return { latencies, queued: page.filter((key) => key.down > lastPress).length, taken: page.length }
+}
+
+// Lower-case words and spaces: no key needs Shift.
+function typedText() {
+  const words = 'the keeper walks the long wall at dusk and counts each ship that does not come back '
+  return words.repeat(2).slice(0, keyCount)
+}
+
+// A book open on its story, one person in the cast, and a 200 KB outline of
+// headings, lists and toggles among the notes.
+function book() {
+  const now = '2026-03-01T09:00:00.000Z'
+  const id = (kind, n) => `00000000-0000-4000-8000-${(kind * 0x10000 + n).toString(16).padStart(12, '0')}`
+  const words = 'the keeper walks the long wall at dusk and counts each ship that does not come back to the bay'.split(' ')
+  const line = (n, from = 0) => Array.from({ length: n }, (_, i) => words[(from + i) % words.length]).join(' ')
+  let outline = ''
+  for (let part = 1; outline.length < 200_000; part++) {
+    outline += `<h3>Part ${part}: ${line(5, part)}</h3>`
+    outline += `<ul>${Array.from({ length: 4 }, (_, i) => `<li><p>${line(14, part + i)}</p></li>`).join('')}</ul>`
+    const scene = Array.from({ length: 3 }, (_, i) => `<p>${line(24, part * 3 + i)}</p>`).join('')
+    outline += `<details${part % 2 ? ' open' : ''}><summary>Scene ${part}</summary><div data-type="detailsContent">${scene}</div></details>`
+  }
+  outline += '<p></p>'
+  const person = {
+    id: id(1, 0), createdAt: now, updatedAt: now, name: 'Mara Quell', role: 'the lighthouse keeper',
+    image: null, position: 0, playedBy: '', wantsMost: '', internalConflict: '', externalConflict: '',
+  }
+  let made = 0
+  const note = (kind, title, body, linkedCardId = null, open = false) => ({
+    id: id(4, made++), createdAt: now, updatedAt: now, kind, title, body, position: 0, open, linkedCardId,
+  })
+  return {
+    wipNumber: 1, workingTitle: 'The Keeper', author: 'Ann Lee', binderStyle: 'notebook', ostrel: 'Simplify.',
+    ostrelScreenSeen: true,
+    story: { sentence: '', twoSentences: '', paragraph: '', firstLine: '' },
+    storyStep: 0, cast: [person], selectedCastId: person.id, world: [], selectedPlaceId: null, mood: [],
+    playlist: { url: '', label: '' },
+    notes: [
+      note('synopsis', 'Synopsis', '<p></p>', null, true),
+      note('outline', 'Outline', outline),
+      note('characters', 'Your Cast', ''),
+      note('setting', 'Your World', ''),
+      note('open_questions', 'Open questions', '<ul data-type="taskList"><li data-type="taskItem" data-checked="false"><p></p></li></ul>'),
+      note('thoughts', 'Thoughts', ''),
+      note('character', person.name, '<p></p>', person.id),
+    ],
+  }
+}

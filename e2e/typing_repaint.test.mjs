@@ -1,0 +1,83 @@
+// What a key typed into a field has the window draw again, drawn on the
+// CPU: the field's lines, not the binder round it. Each key that had the
+// web engine lay out and repaint the whole binder (its shadow, leather and
+// both paper pages) made typing fall behind the keys.
+import assert from 'node:assert/strict'
+import { after, before, describe, it } from 'node:test'
+
+import { invokeHeadless, makeHome, startProgram } from './harness.mjs'
+
+const now = '2026-03-01T09:00:00.000Z'
+const person = {
+  id: '00000000-0000-4000-8000-000000010000', createdAt: now, updatedAt: now, name: 'Mara Quell', role: 'the keeper',
+  image: null, position: 0, playedBy: '', wantsMost: '', internalConflict: '', externalConflict: '',
+}
+const outline = Array.from({ length: 40 }, (_, i) => `<h3>Part ${i + 1}</h3><ul><li><p>the keeper walks the long wall at dusk</p></li></ul>`).join('') + '<p></p>'
+const note = (n, kind, title, body, open = false) => ({
+  id: `00000000-0000-4000-8000-0000000400${n}`, createdAt: now, updatedAt: now, kind, title, body, position: 0, open,
+  linkedCardId: kind === 'character' ? person.id : null,
+})
+const state = {
+  wipNumber: 1, workingTitle: 'The Keeper', author: 'Ann Lee', binderStyle: 'notebook', ostrel: 'Simplify.', ostrelScreenSeen: true,
+  story: { sentence: 'A keeper counts ships.', twoSentences: '', paragraph: '', firstLine: '' }, storyStep: 0,
+  cast: [person], selectedCastId: person.id, world: [], selectedPlaceId: null, mood: [], playlist: { url: '', label: '' },
+  notes: [
+    note('01', 'synopsis', 'Synopsis', '<p></p>', true), note('02', 'outline', 'Outline', outline), note('03', 'characters', 'Your Cast', ''),
+    note('04', 'setting', 'Your World', ''), note('05', 'open_questions', 'Open questions', '<ul data-type="taskList"><li data-type="taskItem" data-checked="false"><p></p></li></ul>'),
+    note('06', 'thoughts', 'Thoughts', ''), note('07', 'character', person.name, '<p></p>'),
+  ],
+}
+
+const drawn = `(selector) => new Promise((done) => {
+  const look = () => document.querySelector(selector) ? requestAnimationFrame(() => requestAnimationFrame(done)) : requestAnimationFrame(look)
+  look()
+})`
+const click = (selector) => `document.querySelector(${JSON.stringify(selector)}).click()`
+
+const fields = [
+  { where: "the story's first step", open: '', field: '#story-step' },
+  { where: "a cast card's first question", open: `${click('.inside-tab.is-tab-2')}; await (${drawn})('.cast-question-input')`, field: '.cast-question-input' },
+  {
+    where: 'a note',
+    open: `${click('.inside-tab.is-tab-5')}; await (${drawn})('.notes-page-link')
+      ;[...document.querySelectorAll('.notes-page-link')].find((button) => button.textContent === 'Outline').click()
+      await (${drawn})('.notes-scroll .note-text')`,
+    field: '.notes-scroll .note-text',
+  },
+]
+
+describe('typing drawn on the CPU', () => {
+  const suite = { home: null, app: null }
+  before(async () => {
+    suite.home = makeHome({ compositing: false })
+    const path = `${suite.home.home}/Documents/The Keeper.velloquine`
+    const [created] = await invokeHeadless(suite.home, [{ cmd: 'book_create', args: { path, state: JSON.stringify(state), at: now, replace: true } }])
+    assert.equal(created.err, undefined)
+    suite.app = await startProgram(suite.home)
+    await suite.app.run(`await (${drawn})('.start-recent-item'); ${click('.start-recent-item')}; await (${drawn})('.fresh-notebook')
+      ${click('.fresh-notebook')}; await (${drawn})('#story-step')`)
+  })
+  after(async () => {
+    await suite.app?.close()
+    suite.home?.remove()
+  })
+
+  for (const { where, open, field } of fields) {
+    it(`has the window draw again only around the text typed into ${where}`, async () => {
+      const { app } = suite
+      await app.run(`${open}
+        document.querySelector(${JSON.stringify(field)}).focus()
+        await new Promise((done) => setTimeout(done, 1000))`)
+      const binder = await app.run(`const box = document.querySelector('.inside-notebook').getBoundingClientRect(); return box.width * box.height`)
+      await app.invoke('plugin:test|frame_log', { start: true })
+      await app.type(field, 'and one night')
+      await app.run(`await (${drawn})('body'); await new Promise((done) => setTimeout(done, 500))`)
+      const { damage } = await app.invoke('plugin:test|frame_log')
+      assert.ok(damage.length > 0, 'the keys drew nothing')
+      // Now and then something else draws more (the page scrolled to the
+      // caret, a spelling mark): most of what the keys draw is small.
+      const large = damage.filter((area) => area.width * area.height >= binder / 4)
+      assert.ok(large.length <= damage.length / 4, `of ${damage.length} areas drawn again, ${large.length} were more than a quarter of the binder: ${JSON.stringify(large.slice(0, 3))}`)
+    })
+  }
+})
