@@ -3,7 +3,10 @@
 // shown with every picture drawn, and the book closed again (File › Your
 // Notebooks), 20 times. After each closing, once the page has settled, the
 // web process's resident memory is read (VmRSS); the figure is its growth
-// from the first closing to the last, against 20 MiB.
+// from the first closing to the last, against 20 MiB. This WebKitGTK offers
+// no call that collects the page's garbage, so the engine collects when it
+// will, and one reading may catch it before or after: the median of the last
+// five closings is printed beside the last.
 //   node bench/reopen/run.mjs [ROUNDS] [--openings 20] [--vs OLD_BUILD]
 // With --vs, each round runs this build and the other one (velloquine-e2e
 // and velloquine-invoke in that folder) in turn, and the medians are printed
@@ -125,10 +128,12 @@ for (const [name] of builds) {
   const first = median(figures.map((run) => run[0]))
   const last = median(figures.map((run) => run[run.length - 1]))
   const grown = median(figures.map((run) => run[run.length - 1] - run[0]))
+  const lastFive = median(figures.map((run) => median(run.slice(-5)) - run[0]))
   growth.set(name, grown)
   console.log(
     `${name}: web process after the first closing ${mib(first).toFixed(0)} MiB, after closing number ${openings} ${mib(last).toFixed(0)} MiB; ` +
       `grown by ${mib(grown).toFixed(1)} MiB, ${(mib(grown) / 20).toFixed(2)}x the goal (goal: at most 20 MiB), median of ${figures.length}; ` +
+      `the last five closings' median ${mib(lastFive).toFixed(1)} MiB above the first; ` +
       `each closing: ${figures[0].map((kib) => mib(kib).toFixed(0)).join(' ')}`,
   )
 }
