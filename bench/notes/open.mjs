@@ -2,8 +2,9 @@
 // headings, bullet lists and toggles (every other one folded) up to a given
 // size of markup, the notes screen entered from the story's tab onto the
 // outline until the frame showing the note is drawn and the page answers
-// again. Sizes of 1 MB and 20 MB by default, with the time per megabyte, so
-// that growth faster than the note shows as a rising figure.
+// again; a note opened once a program is opened from the notes' page list
+// instead. Sizes of 1 MB and 20 MB by default, with the time per megabyte,
+// so that growth faster than the note shows as a rising figure.
 //   node bench/notes/open.mjs [ROUNDS] [--sizes 1,20] [--vs OLD_BUILD]
 // With --vs, each round opens every size once in this build and once in the
 // other one (velloquine-e2e and velloquine-invoke in that folder), in turn,
@@ -71,26 +72,45 @@ async function measure(megabytes, openings) {
       look()
     })`
     const click = (selector) => `document.querySelector(${JSON.stringify(selector)}).click()`
+    // An opening can keep the page busy for longer than one script may run:
+    // it starts once the script that asks for it has returned, and the page
+    // keeps its time, asked for until it is there.
+    const timed = async (action, selector) => {
+      await app.run(
+        `window.__opening = null
+         setTimeout(async () => {
+           const start = performance.now()
+           ${action}
+           const end = await (${drawn})(${JSON.stringify(selector)})
+           const text = document.querySelector('.notes-scroll .note-text')
+           window.__opening = { ms: end - start, parts: text ? text.querySelectorAll(':scope > h3').length : 0 }
+         }, 200)`,
+      )
+      for (const asked = Date.now(); Date.now() - asked < 20 * 60_000; ) {
+        await new Promise((done) => setTimeout(done, 500))
+        let took = null
+        try {
+          took = await app.run('return window.__opening')
+        } catch {}
+        if (took) return took
+      }
+      throw new Error('the page did not open the note within 20 minutes')
+    }
     await app.run(`await (${drawn})('.start-recent-item'); ${click('.start-recent-item')}; await (${drawn})('.fresh-notebook')`)
     await app.run(`${click('.fresh-notebook')}; await (${drawn})('.inside-tab.is-tab-5')`)
     // The outline once, so that the notes screen opens on it from then on.
-    await app.run(
-      `${click('.inside-tab.is-tab-5')}; await (${drawn})('.notes-page-link')
-       ;[...document.querySelectorAll('.notes-page-link')].find((button) => button.textContent === 'Outline').click()
-       await (${drawn})('.notes-scroll .note-text'); ${click('.inside-tab.is-tab-1')}`,
+    await app.run(`${click('.inside-tab.is-tab-5')}; await (${drawn})('.notes-page-link')`)
+    const first = await timed(
+      `[...document.querySelectorAll('.notes-page-link')].find((button) => button.textContent === 'Outline').click()`,
+      '.notes-scroll .note-text',
     )
     const times = []
-    for (let i = 0; i < openings; i++) {
-      await app.run(`await (${drawn})('#story-step')`)
-      const took = await app.run(
-        `const start = performance.now()
-         ${click('.inside-tab.is-tab-5')}
-         const end = await (${drawn})('.notes-scroll .note-text')
-         const text = document.querySelector('.notes-scroll .note-text')
-         return { ms: end - start, parts: text.querySelectorAll(':scope > h3').length }`,
-      )
-      times.push(took)
-      await app.run(`${click('.inside-tab.is-tab-1')}`)
+    // Once, the first opening is the one measured; the later ones come from
+    // the story's tab onto the outline.
+    if (openings === 1) times.push(first)
+    for (let i = times.length; i < openings; i++) {
+      await timed(click('.inside-tab.is-tab-1'), '#story-step')
+      times.push(await timed(click('.inside-tab.is-tab-5'), '.notes-scroll .note-text'))
     }
     console.log(JSON.stringify(times))
   } finally {
