@@ -79,8 +79,8 @@ async function measure(megabytes, openings) {
       await app.run(
         `window.__opening = null
          setTimeout(async () => {
-           const start = performance.now()
-           ${action}
+           const start = performance.now();
+           ${action};
            const end = await (${drawn})(${JSON.stringify(selector)})
            const text = document.querySelector('.notes-scroll .note-text')
            window.__opening = { ms: end - start, parts: text ? text.querySelectorAll(':scope > h3').length : 0 }
