@@ -1,7 +1,7 @@
-import { describe, expect, it } from 'vitest'
+import { describe, expect, it, vi } from 'vitest'
 
 import type { RecentBook } from '../book/commands'
-import { newCastMember } from '../book/model'
+import { type BookDocument, newBook, newCastMember } from '../book/model'
 import { ensureNotes, sectionKinds } from '../notes/model'
 import { closeBook, createBook, enterFocus, enterNotes, goTo, loadStartData, openBook, openBookFile, type ScreenId } from './flows'
 import { fakeHost } from './testHost'
@@ -160,6 +160,18 @@ it('closes a book: saved and forgotten, the start data read again, a fresh form,
   await closeBook(host)
   expect(host.log).toEqual(['close', 'start data', 'fresh form'])
   expect(host.shown).toEqual(['start'])
+})
+
+it('lets a closed book go once it is saved: an empty document takes its place, without its pictures or notes', async () => {
+  const host = fakeHost()
+  const opened = { ...ensureNotes(newBook(4)), images: { a: 'data:image/png;base64,AAAA' } }
+  host.current.book = opened
+  const bookWhenClosed: BookDocument[] = []
+  host.file.close = vi.fn(async () => void bookWhenClosed.push(host.current.book))
+  await closeBook(host)
+  expect(bookWhenClosed).toEqual([opened])
+  expect(host.current.book).not.toBe(opened)
+  expect([host.current.book.images, host.current.book.notes, host.current.book.mood]).toEqual([{}, [], []])
 })
 
 describe('goTo', () => {

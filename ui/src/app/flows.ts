@@ -160,8 +160,12 @@ export async function openBookFile(host: ShellHost): Promise<void> {
   if (typeof path === 'string' && path !== '') await openBook(host, path)
 }
 
-export async function closeBook(host: ShellHost): Promise<void> {
+// A closed book leaves nothing behind: once it is saved and forgotten, an
+// empty document takes its place, so that its pictures (their object URLs
+// and decoded images) and its notes go with it.
+export async function closeBook(host: ShellHost & Pick<NavigationHost, 'replaceBook'>): Promise<void> {
   await host.file.close()
+  host.replaceBook(newBook(host.wipNumber()))
   await loadStartData(host)
   host.freshStartForm()
   host.show('start')

@@ -58,13 +58,20 @@ describe('pictures in the page', () => {
     const first = displayUrl('a', 'data:image/png;base64,AAAA')
     expect(displayUrl('a', 'data:image/png;base64,AAAA')).toBe(first)
     expect(made[0].type).toBe('image/png')
+    const firstWarm = imageUrlCache.get('a')!.warm
+    expect(firstWarm.getAttribute('src')).toBe(first)
     const second = displayUrl('a', 'data:image/webp;base64,BBBB')
     expect(second).not.toBe(first)
     expect(revoked).toEqual([first])
+    const secondWarm = imageUrlCache.get('a')!.warm
     displayUrl('b', 'data:image/webp;base64,CCCC')
     pruneImageUrls({ b: 'data:image/webp;base64,CCCC' })
     expect(revoked).toEqual([first, second])
     expect([...imageUrlCache.keys()]).toEqual(['b'])
+    // A released picture's warm image holds no source, so its decoded
+    // picture goes at once; a kept one still holds its URL.
+    expect([firstWarm.hasAttribute('src'), secondWarm.hasAttribute('src')]).toEqual([false, false])
+    expect(imageUrlCache.get('b')!.warm.getAttribute('src')).toBe('blob:velloquine/3')
     expect(displayUrl('c', 'https://example.com/x.png')).toBe('https://example.com/x.png')
   })
 

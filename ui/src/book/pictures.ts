@@ -33,13 +33,18 @@ export function dataUrlToBlob(text: string): Blob | null {
   return new Blob([bytes], { type: header.slice(0, -';base64'.length) })
 }
 
+// A picture's URL let go, and its warm image with it: without a source the
+// image drops the decoded picture at once, not when it is collected.
+function release(id: string, entry: CacheEntry): void {
+  URL.revokeObjectURL(entry.url)
+  entry.warm.removeAttribute('src')
+  imageUrlCache.delete(id)
+}
+
 export function displayUrl(id: string, data: string): string {
   const cached = imageUrlCache.get(id)
   if (cached && cached.data === data) return cached.url
-  if (cached) {
-    URL.revokeObjectURL(cached.url)
-    imageUrlCache.delete(id)
-  }
+  if (cached) release(id, cached)
   const blob = dataUrlToBlob(data)
   if (!blob) return data
   const url = URL.createObjectURL(blob)
@@ -53,8 +58,7 @@ export function displayUrl(id: string, data: string): string {
 export function pruneImageUrls(images: BookImages): void {
   for (const [id, entry] of imageUrlCache) {
     if (Object.prototype.hasOwnProperty.call(images, id)) continue
-    URL.revokeObjectURL(entry.url)
-    imageUrlCache.delete(id)
+    release(id, entry)
   }
 }
 

@@ -276,6 +276,23 @@ describe('NotesEditor', () => {
     expect(editor.state.selection.from).toBe(editor.state.doc.content.size - 1)
   })
 
+  it('draws the note once: the blocks it drew before it came into the page stay in the page', async () => {
+    // Every element the editor's surface loses while it comes into the page
+    // and gets ready: a note drawn anew loses all of its blocks.
+    const lost: Node[] = []
+    const watch = new MutationObserver((records) => {
+      for (const record of records) if ((record.target as Element).closest?.('.note-text')) lost.push(...record.removedNodes)
+    })
+    watch.observe(document.body, { childList: true, subtree: true })
+    const { editor } = await mount(
+      '<h3>Act one</h3><details open=""><summary>T</summary><div data-type="detailsContent"><p>c</p></div></details>' +
+        `<ul><li><p>Ann</p></li></ul>${nestedChecklist}`,
+    )
+    watch.disconnect()
+    expect(lost).toEqual([])
+    expect(editor.view.dom.querySelectorAll('h3, [data-type="details"], li')).toHaveLength(7)
+  })
+
   it('keeps a last line after a list the writer makes at the end', async () => {
     const { editor, onChange } = await mount('<p>x</p>')
     caretIn(editor, 'x')

@@ -29,6 +29,19 @@ function completeBody(editor: Editor): void {
   editor.view.dispatch(tr.setMeta('addToHistory', false).setMeta(completedOnOpen, true))
 }
 
+// The editor's node and mark views are made once for the editor's life. The
+// editor hands its view a newly made set each time it is asked for them, and
+// the view draws the whole document anew for a set that is not the one it
+// holds: once the editor is in the page it is asked again, which would draw
+// every note twice, the second time in the page, the longer part of opening
+// a long note.
+function keepViews(editor: Editor): void {
+  const manager = editor.extensionManager
+  const { nodeViews, markViews } = manager
+  Object.defineProperty(manager, 'nodeViews', { configurable: true, get: () => nodeViews })
+  Object.defineProperty(manager, 'markViews', { configurable: true, get: () => markViews })
+}
+
 export function NotesEditor({ html, placeholder, label, onChange, onFocus, autoFocus, onReady }: NotesEditorProps) {
   const callbacks = useRef({ onChange, onFocus, onReady })
   callbacks.current = { onChange, onFocus, onReady }
@@ -45,6 +58,7 @@ export function NotesEditor({ html, placeholder, label, onChange, onFocus, autoF
     content: initial.html,
     parseOptions: noteParseOptions,
     editorProps,
+    onBeforeCreate: ({ editor: made }) => keepViews(made),
     onCreate: ({ editor: created }) => {
       completeBody(created)
       if (initial.autoFocus) created.commands.focus('end')

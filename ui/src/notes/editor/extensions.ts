@@ -1,5 +1,5 @@
-import type { AnyExtension } from '@tiptap/core'
-import type { ParseOptions } from '@tiptap/pm/model'
+import { type AnyExtension, mergeAttributes } from '@tiptap/core'
+import type { Node as PmNode, ParseOptions } from '@tiptap/pm/model'
 import { Details, DetailsContent, DetailsSummary } from '@tiptap/extension-details'
 import { Highlight } from '@tiptap/extension-highlight'
 import { Bold } from '@tiptap/extension-bold'
@@ -39,11 +39,76 @@ const checklistItem = TaskItem.extend({
 // in it.
 const toggleTitle = DetailsSummary.extend({ marks: '' })
 
+// The start of each top-level block of a document, made once a document.
+const blockStarts = new WeakMap<PmNode, number[]>()
+
+// The node that holds the position pos of doc, as doc.resolve(pos).parent
+// gives it, without resolve's walk over every top-level block before pos.
+export function parentAt(doc: PmNode, pos: number): PmNode {
+  let starts = blockStarts.get(doc)
+  if (!starts) {
+    const made: number[] = []
+    let at = 0
+    doc.forEach((block) => {
+      made.push(at)
+      at += block.nodeSize
+    })
+    blockStarts.set(doc, made)
+    starts = made
+  }
+  let low = 0
+  let high = starts.length - 1
+  let index = -1
+  while (low <= high) {
+    const middle = (low + high) >> 1
+    if (starts[middle] < pos) {
+      index = middle
+      low = middle + 1
+    } else high = middle - 1
+  }
+  if (index < 0) return doc
+  const block = doc.child(index)
+  const inside = pos - starts[index] - 1
+  return inside < block.content.size + 1 ? block.resolve(inside).parent : doc
+}
+
 // Enter on the empty last line of a toggle's content is toggleExit's; the
 // content's own rule would also leave from an empty first line.
+//
+// The content is drawn hidden unless its toggle is open. Its own view finds
+// the toggle by resolving its position, which walks every block before it:
+// for a long note of toggles that grew with the square of the note. The
+// view here is the same, the toggle found through parentAt.
 const toggleContent = DetailsContent.extend({
   addKeyboardShortcuts() {
     return {}
+  },
+  addNodeView() {
+    return ({ HTMLAttributes, getPos, editor }) => {
+      const dom = document.createElement('div')
+      const attributes = mergeAttributes(this.options.HTMLAttributes, HTMLAttributes, {
+        'data-type': this.name,
+        hidden: 'hidden',
+      })
+      Object.entries(attributes).forEach(([key, value]) => dom.setAttribute(key, value))
+      const pos = typeof getPos === 'function' ? getPos() : undefined
+      const { doc } = editor.state
+      const parent = typeof pos === 'number' && pos <= doc.content.size ? parentAt(doc, pos) : undefined
+      const toggle = parent && editor.extensionManager.extensions.find((extension) => extension.name === parent.type.name)
+      if (toggle?.options.openWithoutDelay && parent?.attrs.open) dom.removeAttribute('hidden')
+      dom.addEventListener('toggleDetailsContent', () => {
+        dom.toggleAttribute('hidden')
+      })
+      return {
+        dom,
+        contentDOM: dom,
+        ignoreMutation(mutation) {
+          if (mutation.type === 'selection') return false
+          return !dom.contains(mutation.target) || dom === mutation.target
+        },
+        update: (updatedNode) => updatedNode.type === this.type,
+      }
+    }
   },
 })
 

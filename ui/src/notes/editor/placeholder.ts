@@ -35,10 +35,10 @@ function hasText(doc: PmNode): boolean {
   return found
 }
 
-function decorations(editor: Editor, state: EditorState, placeholder: string): DecorationSet {
+function decorations(editor: Editor, state: EditorState, placeholder: string, focused: boolean): DecorationSet {
   if (!editor.isEditable) return DecorationSet.empty
   const { doc, selection } = state
-  const context = { docHasText: hasText(doc), focused: editor.view.hasFocus(), placeholder }
+  const context = { docHasText: hasText(doc), focused, placeholder }
   const { $anchor } = selection
   const found: Decoration[] = []
   doc.descendants((node, pos) => {
@@ -66,10 +66,27 @@ export const notePlaceholder = Extension.create<PlaceholderOptions>({
   addProseMirrorPlugins() {
     const { editor } = this
     const { placeholder } = this.options
+    // The set depends only on the document, the caret's place, the focus and
+    // whether the editor is editable: a state that changes none of them (the
+    // editor's own set-up, a stored mark) gets the set already made, without
+    // a walk over the whole note.
+    let last: { doc: PmNode; anchor: number; focused: boolean; editable: boolean; set: DecorationSet } | null = null
     return [
       new Plugin({
         key: new PluginKey('placeholder'),
-        props: { decorations: (state) => decorations(editor, state, placeholder) },
+        props: {
+          decorations: (state) => {
+            const anchor = state.selection.anchor
+            const editable = editor.isEditable
+            const focused = editable && editor.view.hasFocus()
+            if (last && last.doc === state.doc && last.anchor === anchor && last.focused === focused && last.editable === editable) {
+              return last.set
+            }
+            const set = decorations(editor, state, placeholder, focused)
+            last = { doc: state.doc, anchor, focused, editable, set }
+            return set
+          },
+        },
       }),
     ]
   },

@@ -135,6 +135,11 @@ describe('isBlankHtml', () => {
     ['<p>a</p>', false],
     ['<details><summary>Act</summary><div data-type="detailsContent"><p></p></div></details>', false],
     ['<p>&amp;</p>', false],
+    [' \n\t<p>\u00a0</p>\n', true],
+    ['<p>a < b</p>', false],
+    ['<p></p> <', false],
+    ['<p></p>x', false],
+    ['<p\n class="x"></p>', true],
   ])('%s is blank: %s', (html, blank) => {
     expect(isBlankHtml(html)).toBe(blank)
   })

@@ -26,6 +26,22 @@ export const builtInTemplates: readonly BuiltInTemplate[] = uiStrings.ui.notes.o
 
 // True when a note body holds no text: nothing left once every tag is
 // removed and the rest trimmed. Empty toggles and checklists count as blank.
+// The body is read up to its first text, not copied without its tags: the
+// notes screen asks this of the outline each time it draws, however long.
 export function isBlankHtml(html: string): boolean {
-  return html.replace(/<[^>]*>/g, '').trim() === ''
+  let at = 0
+  while (at < html.length) {
+    if (html[at] === '<') {
+      const end = html.indexOf('>', at + 1)
+      // A "<" that no ">" closes is text.
+      if (end < 0) return false
+      at = end + 1
+    } else {
+      const next = html.indexOf('<', at)
+      const to = next < 0 ? html.length : next
+      if (html.slice(at, to).trim() !== '') return false
+      at = to
+    }
+  }
+  return true
 }

@@ -1,0 +1,171 @@
+// Opening one large note in the real window: a book whose outline holds
+// headings, bullet lists and toggles (every other one folded) up to a given
+// size of markup, the notes screen entered from the story's tab onto the
+// outline until the frame showing the note is drawn and the page answers
+// again; a note opened once a program is opened from the notes' page list
+// instead. Sizes of 1 MB and 20 MB by default, with the time per megabyte,
+// so that growth faster than the note shows as a rising figure.
+//   node bench/notes/open.mjs [ROUNDS] [--sizes 1,20] [--vs OLD_BUILD]
+// With --vs, each round opens every size once in this build and once in the
+// other one (velloquine-e2e and velloquine-invoke in that folder), in turn,
+// and the medians are printed side by side with their ratio.
+// It reports; it never fails on a time.
+import { spawnSync } from 'node:child_process'
+import { fileURLToPath } from 'node:url'
+import { join, resolve } from 'node:path'
+
+import { against, load, median, ms } from '../report.mjs'
+
+const here = fileURLToPath(import.meta.url)
+const words = 'the keeper walks the long wall at dusk and counts each ship that does not come back to the bay'.split(' ')
+const line = (n, from = 0) => Array.from({ length: n }, (_, i) => words[(from + i) % words.length]).join(' ')
+
+// The same outline as the notes benchmark's, grown to `size` characters.
+export function outlineBody(size) {
+  const parts = []
+  let length = 0
+  for (let part = 1; length < size; part++) {
+    let html = `<h3>Part ${part}: ${line(5, part)}</h3>`
+    html += `<ul>${Array.from({ length: 4 }, (_, i) => `<li><p>${line(14, part + i)}</p></li>`).join('')}</ul>`
+    const scene = Array.from({ length: 3 }, (_, i) => `<p>${line(24, part * 3 + i)}</p>`).join('')
+    const nested = `<ul>${Array.from({ length: 3 }, (_, i) => `<li><p>${line(10, part + 2 * i)}</p></li>`).join('')}</ul>`
+    html += `<details${part % 2 ? ' open' : ''}><summary>Scene ${part}</summary><div data-type="detailsContent">${scene}${nested}</div></details>`
+    parts.push(html)
+    length += html.length
+  }
+  return `${parts.join('')}<p></p>`
+}
+
+// One program, one book with an outline of `megabytes`, `openings` times
+// into the notes screen; prints the times as one line of JSON.
+async function measure(megabytes, openings) {
+  const { invokeHeadless, makeHome, startProgram } = await import('../../e2e/harness.mjs')
+  const home = makeHome({ compositing: true })
+  const path = join(home.home, 'Documents', 'Large.velloquine')
+  const now = '2026-03-01T09:00:00.000Z'
+  const id = (n) => `00000000-0000-4000-8000-${n.toString(16).padStart(12, '0')}`
+  const note = (n, kind, title, body, open = false) => ({ id: id(n), createdAt: now, updatedAt: now, kind, title, body, position: 0, open, linkedCardId: null })
+  const state = {
+    wipNumber: 1, workingTitle: 'Large', author: 'Ann Lee', binderStyle: 'notebook', ostrel: 'Simplify.', ostrelScreenSeen: true,
+    story: { sentence: 'A keeper counts ships.', twoSentences: '', paragraph: '', firstLine: '' },
+    storyStep: 1, cast: [], selectedCastId: null, world: [], selectedPlaceId: null, mood: [], playlist: { url: '', label: '' },
+    notes: [
+      note(1, 'synopsis', 'Synopsis', '', true),
+      note(2, 'outline', 'Outline', outlineBody(megabytes * 1_000_000)),
+      note(3, 'characters', 'Your Cast', ''),
+      note(4, 'setting', 'Your World', ''),
+      note(5, 'open_questions', 'Open questions', ''),
+      note(6, 'thoughts', 'Thoughts', ''),
+    ],
+  }
+  const [created, saved] = await invokeHeadless(home, [
+    { cmd: 'book_create', args: { path, state: JSON.stringify({ ...state, notes: [] }), at: now, replace: true } },
+    { cmd: 'book_save', args: { path, request: { state: JSON.stringify(state), add_images: {}, changes: ['everything'], at: now } } },
+  ])
+  if (created.err || saved.err) throw new Error(created.err ?? saved.err)
+  const app = await startProgram(home)
+  try {
+    const drawn = `(selector) => new Promise((done) => {
+      const look = () => document.querySelector(selector)
+        ? requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(() => done(performance.now()))))
+        : requestAnimationFrame(look)
+      look()
+    })`
+    const click = (selector) => `document.querySelector(${JSON.stringify(selector)}).click()`
+    // An opening can keep the page busy for longer than one script may run:
+    // it starts once the script that asks for it has returned, and the page
+    // keeps its time, asked for until it is there.
+    const timed = async (action, selector) => {
+      await app.run(
+        `window.__opening = null
+         setTimeout(async () => {
+           const start = performance.now();
+           ${action};
+           const end = await (${drawn})(${JSON.stringify(selector)})
+           const text = document.querySelector('.notes-scroll .note-text')
+           window.__opening = { ms: end - start, parts: text ? text.querySelectorAll(':scope > h3').length : 0 }
+         }, 200)`,
+      )
+      for (const asked = Date.now(); Date.now() - asked < 20 * 60_000; ) {
+        await new Promise((done) => setTimeout(done, 500))
+        let took = null
+        try {
+          took = await app.run('return window.__opening')
+        } catch {}
+        if (took) return took
+      }
+      throw new Error('the page did not open the note within 20 minutes')
+    }
+    await app.run(`await (${drawn})('.start-recent-item'); ${click('.start-recent-item')}; await (${drawn})('.fresh-notebook')`)
+    await app.run(`${click('.fresh-notebook')}; await (${drawn})('.inside-tab.is-tab-5')`)
+    // The outline once, so that the notes screen opens on it from then on.
+    await app.run(`${click('.inside-tab.is-tab-5')}; await (${drawn})('.notes-page-link')`)
+    const first = await timed(
+      `[...document.querySelectorAll('.notes-page-link')].find((button) => button.textContent === 'Outline').click()`,
+      '.notes-scroll .note-text',
+    )
+    const times = []
+    // Once, the first opening is the one measured; the later ones come from
+    // the story's tab onto the outline.
+    if (openings === 1) times.push(first)
+    for (let i = times.length; i < openings; i++) {
+      await timed(click('.inside-tab.is-tab-1'), '#story-step')
+      times.push(await timed(click('.inside-tab.is-tab-5'), '.notes-scroll .note-text'))
+    }
+    console.log(JSON.stringify(times))
+  } finally {
+    await app.close()
+    home.remove()
+  }
+}
+
+function one(build, megabytes, openings) {
+  const env = { ...process.env }
+  if (build) env.VELLOQUINE_BUILD = build
+  const child = spawnSync(process.execPath, [here, '--one', String(megabytes), String(openings)], { env, encoding: 'utf8', maxBuffer: 1 << 24 })
+  if (child.status !== 0) throw new Error(`opening ${megabytes} MB in ${build ?? 'build'} failed:\n${child.stderr}`)
+  return JSON.parse(child.stdout.trim().split('\n').pop())
+}
+
+const args = process.argv.slice(2)
+if (args[0] === '--one') {
+  await measure(Number(args[1]), Number(args[2]))
+  process.exit(0)
+}
+const option = (name) => {
+  const at = args.indexOf(name)
+  if (at < 0) return null
+  const [value] = args.splice(at, 2).slice(1)
+  return value
+}
+const old = option('--vs')
+const sizes = (option('--sizes') ?? '1,20').split(',').map(Number)
+const rounds = Number(args[0] ?? 3)
+const goals = { 1: 600, 20: 12000 }
+const builds = old ? [['this build', null], ['other build', resolve(old)]] : [['this build', null]]
+
+const loadBefore = load()
+const results = new Map(builds.map(([name]) => [name, new Map(sizes.map((size) => [size, []]))]))
+const parts = new Map()
+for (let round = 0; round < rounds; round++) {
+  for (const size of sizes) {
+    // The 1 MB note opens three times a program; larger ones once.
+    const openings = size <= 1 ? 3 : 1
+    for (const [name, build] of builds) {
+      const times = one(build, size, openings)
+      results.get(name).get(size).push(...times.map((time) => time.ms))
+      parts.set(size, times[0].parts)
+    }
+  }
+}
+console.log(`load average (1, 5, 15 min): ${loadBefore} before, ${load()} after`)
+for (const size of sizes) {
+  const figures = builds.map(([name]) => {
+    const time = median(results.get(name).get(size))
+    const goal = goals[size] ? `, ${against(time, goals[size])} (goal: at most ${ms(goals[size])})` : ''
+    return { name, time, text: `${name} ${ms(time)}, ${ms(time / size)} a megabyte${goal}` }
+  })
+  const ratio = figures.length > 1 ? `; this build / other build ${(figures[0].time / figures[1].time).toFixed(3)}` : ''
+  console.log(`opening a ${size} MB outline (${parts.get(size)} parts), median of ${results.get(builds[0][0]).get(size).length}: ${figures.map((figure) => figure.text).join('; ')}${ratio}`)
+}
+process.exit(0)

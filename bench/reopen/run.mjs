@@ -1,0 +1,141 @@
+// What the web process keeps of a book once it is closed: a book with 60
+// pictures on its mood board is opened from the start desk, its mood board
+// shown with every picture drawn, and the book closed again (File › Your
+// Notebooks), 20 times. After each closing, once the page has settled, the
+// web process's resident memory is read (VmRSS); the figure is its growth
+// from the first closing to the last, against 20 MiB. This WebKitGTK offers
+// no call that collects the page's garbage, so the engine collects when it
+// will, and one reading may catch it before or after: the median of the last
+// five closings is printed beside the last.
+//   node bench/reopen/run.mjs [ROUNDS] [--openings 20] [--vs OLD_BUILD]
+// With --vs, each round runs this build and the other one (velloquine-e2e
+// and velloquine-invoke in that folder) in turn, and the medians are printed
+// side by side. It reports; it never fails on a figure.
+import { execFileSync, spawnSync } from 'node:child_process'
+import { createHash } from 'node:crypto'
+import { readFileSync } from 'node:fs'
+import { join, resolve } from 'node:path'
+import { fileURLToPath } from 'node:url'
+
+import { load, median } from '../report.mjs'
+
+const here = fileURLToPath(import.meta.url)
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms))
+const mib = (kib) => kib / 1024
+
+function noise(seed, length) {
+  const blocks = []
+  for (let i = 0; blocks.length * 32 < length; i++) blocks.push(createHash('sha256').update(`${seed}:${i}`).digest())
+  return Buffer.concat(blocks).subarray(0, length)
+}
+
+// The web process the program started, and its resident memory in KiB.
+function webProcess(programPid) {
+  const children = execFileSync('pgrep', ['-P', String(programPid)], { encoding: 'utf8' }).trim().split('\n')
+  const pid = children.find((child) => readFileSync(`/proc/${child}/comm`, 'utf8').trim().startsWith('WebKitWebProces'))
+  if (!pid) throw new Error('no web process')
+  return pid
+}
+const residentKib = (pid) => Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1])
+
+async function measure(openings) {
+  const { invokeHeadless, makeHome, startProgram } = await import('../../e2e/harness.mjs')
+  const { rgbPng } = await import('../../e2e/png.mjs')
+  const home = makeHome({ compositing: true })
+  const path = join(home.home, 'Documents', 'Sixty.velloquine')
+  const now = '2026-03-01T09:00:00.000Z'
+  const id = (kind, n) => `00000000-0000-4000-8000-${(kind * 0x10000 + n).toString(16).padStart(12, '0')}`
+  // Pictures of noise, which do not compress: 500 × 375 RGB, about 560 KB each.
+  const images = {}
+  const mood = []
+  for (let n = 0; n < 60; n++) {
+    const rows = []
+    for (let y = 0; y < 375; y++) rows.push(Buffer.from([0]), noise(`${n}:${y}`, 500 * 3))
+    images[id(3, n)] = `data:image/png;base64,${rgbPng(500, 375, Buffer.concat(rows)).toString('base64')}`
+    mood.push({ id: id(5, n), createdAt: now, updatedAt: now, image: id(3, n), caption: '', position: n })
+  }
+  const state = {
+    wipNumber: 1, workingTitle: 'Sixty', author: 'Ann Lee', binderStyle: 'notebook', ostrel: 'Simplify.', ostrelScreenSeen: true,
+    story: { sentence: '', twoSentences: '', paragraph: '', firstLine: '' },
+    storyStep: 1, cast: [], selectedCastId: null, world: [], selectedPlaceId: null, mood, playlist: { url: '', label: '' }, notes: [],
+  }
+  const [created, saved] = await invokeHeadless(home, [
+    { cmd: 'book_create', args: { path, state: JSON.stringify({ ...state, mood: [] }), at: now, replace: true } },
+    { cmd: 'book_save', args: { path, request: { state: JSON.stringify(state), add_images: images, changes: ['everything'], at: now } } },
+  ])
+  if (created.err || saved.err) throw new Error(created.err ?? saved.err)
+  const app = await startProgram(home)
+  try {
+    const web = webProcess(app.programPid())
+    const shown = `(selector) => new Promise((done) => {
+      const look = () => document.querySelector(selector) ? requestAnimationFrame(() => requestAnimationFrame(done)) : requestAnimationFrame(look)
+      look()
+    })`
+    const click = (selector) => `document.querySelector(${JSON.stringify(selector)}).click()`
+    const figures = []
+    for (let i = 0; i < openings; i++) {
+      await app.run(`await (${shown})('.start-recent-item'); ${click('.start-recent-item')}; await (${shown})('.fresh-notebook')`)
+      await app.run(`${click('.fresh-notebook')}; await (${shown})('.inside-tab.is-tab-4')`)
+      // Every picture of the board drawn.
+      await app.run(
+        `${click('.inside-tab.is-tab-4')}; await (${shown})('.mood-grid .mood-tile img')
+         const images = () => [...document.querySelectorAll('.mood-grid .mood-tile img')]
+         while (images().length < 60 || !images().every((image) => image.complete)) await new Promise((done) => setTimeout(done, 50))
+         await Promise.all(images().map((image) => image.decode().catch(() => {})))`,
+      )
+      await app.invoke('plugin:test|choose_menu', { id: 'your-notebooks' })
+      await app.run(`await (${shown})('.start-recent-item')`)
+      await sleep(3000)
+      figures.push(residentKib(web))
+    }
+    console.log(JSON.stringify(figures))
+  } finally {
+    await app.close()
+    home.remove()
+  }
+}
+
+function one(build, openings) {
+  const env = { ...process.env }
+  if (build) env.VELLOQUINE_BUILD = build
+  const child = spawnSync(process.execPath, [here, '--one', String(openings)], { env, encoding: 'utf8', maxBuffer: 1 << 24 })
+  if (child.status !== 0) throw new Error(`reopening in ${build ?? 'build'} failed:\n${child.stderr}`)
+  return JSON.parse(child.stdout.trim().split('\n').pop())
+}
+
+const args = process.argv.slice(2)
+if (args[0] === '--one') {
+  await measure(Number(args[1]))
+  process.exit(0)
+}
+const option = (name) => {
+  const at = args.indexOf(name)
+  if (at < 0) return null
+  const [value] = args.splice(at, 2).slice(1)
+  return value
+}
+const old = option('--vs')
+const openings = Number(option('--openings') ?? 20)
+const rounds = Number(args[0] ?? 1)
+const builds = old ? [['this build', null], ['other build', resolve(old)]] : [['this build', null]]
+const loadBefore = load()
+const runs = new Map(builds.map(([name]) => [name, []]))
+for (let round = 0; round < rounds; round++) for (const [name, build] of builds) runs.get(name).push(one(build, openings))
+console.log(`load average (1, 5, 15 min): ${loadBefore} before, ${load()} after`)
+const growth = new Map()
+for (const [name] of builds) {
+  const figures = runs.get(name)
+  const first = median(figures.map((run) => run[0]))
+  const last = median(figures.map((run) => run[run.length - 1]))
+  const grown = median(figures.map((run) => run[run.length - 1] - run[0]))
+  const lastFive = median(figures.map((run) => median(run.slice(-5)) - run[0]))
+  growth.set(name, grown)
+  console.log(
+    `${name}: web process after the first closing ${mib(first).toFixed(0)} MiB, after closing number ${openings} ${mib(last).toFixed(0)} MiB; ` +
+      `grown by ${mib(grown).toFixed(1)} MiB, ${(mib(grown) / 20).toFixed(2)}x the goal (goal: at most 20 MiB), median of ${figures.length}; ` +
+      `the last five closings' median ${mib(lastFive).toFixed(1)} MiB above the first; ` +
+      `each closing: ${figures[0].map((kib) => mib(kib).toFixed(0)).join(' ')}`,
+  )
+}
+if (builds.length > 1) console.log(`growth, this build - other build: ${mib(growth.get('this build') - growth.get('other build')).toFixed(1)} MiB`)
+process.exit(0)
