@@ -10,3 +10,10 @@ export const median = (values) => {
 export const ms = (value) => `${value.toFixed(1)} ms`
 export const against = (value, goal) => `${(value / goal).toFixed(2)}x the goal`
 export const load = () => loadavg().map((value) => value.toFixed(2)).join(' ')
+// Takes "--name value" out of a script's arguments: the value, or null.
+export function takeOption(args, name) {
+  const at = args.indexOf(name)
+  if (at < 0) return null
+  const [value] = args.splice(at, 2).slice(1)
+  return value
+}

@@ -12,6 +12,7 @@ import { setTimeout as sleep } from 'node:timers/promises'
 import { deflateSync, inflateSync } from 'node:zlib'
 
 import { invokeHeadless, makeHome, startProgram, until } from '../e2e/harness.mjs'
+import { pngChunk } from '../e2e/png.mjs'
 
 const out = resolve(process.argv[2] ?? join(import.meta.dirname, '..', 'docs', 'notebook.png'))
 
@@ -173,24 +174,6 @@ function toPalette({ width, height, pixels }) {
   return { width, height, palette, indices }
 }
 
-function chunk(type, body) {
-  const head = Buffer.alloc(8)
-  head.writeUInt32BE(body.length)
-  head.write(type, 4, 'latin1')
-  const tail = Buffer.alloc(4)
-  tail.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), body])))
-  return Buffer.concat([head, body, tail])
-}
-
-function crc32(bytes) {
-  let crc = ~0
-  for (const byte of bytes) {
-    crc ^= byte
-    for (let bit = 0; bit < 8; bit++) crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1))
-  }
-  return ~crc >>> 0
-}
-
 function palettePng({ width, height, palette, indices }) {
   const header = Buffer.alloc(13)
   header.writeUInt32BE(width, 0)
@@ -200,10 +183,10 @@ function palettePng({ width, height, palette, indices }) {
   for (let y = 0; y < height; y++) indices.copy(rows, y * (width + 1) + 1, y * width, (y + 1) * width)
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk('IHDR', header),
-    chunk('PLTE', Buffer.from(palette.flat())),
-    chunk('IDAT', deflateSync(rows, { level: 9, memLevel: 9 })),
-    chunk('IEND', Buffer.alloc(0)),
+    pngChunk('IHDR', header),
+    pngChunk('PLTE', Buffer.from(palette.flat())),
+    pngChunk('IDAT', deflateSync(rows, { level: 9, memLevel: 9 })),
+    pngChunk('IEND', Buffer.alloc(0)),
   ])
 }
 

@@ -14,7 +14,7 @@ import { spawnSync } from 'node:child_process'
 import { fileURLToPath } from 'node:url'
 import { join, resolve } from 'node:path'
 
-import { against, load, median, ms } from '../report.mjs'
+import { against, load, median, ms, takeOption } from '../report.mjs'
 
 const here = fileURLToPath(import.meta.url)
 const words = 'the keeper walks the long wall at dusk and counts each ship that does not come back to the bay'.split(' ')
@@ -132,12 +132,7 @@ if (args[0] === '--one') {
   await measure(Number(args[1]), Number(args[2]))
   process.exit(0)
 }
-const option = (name) => {
-  const at = args.indexOf(name)
-  if (at < 0) return null
-  const [value] = args.splice(at, 2).slice(1)
-  return value
-}
+const option = (name) => takeOption(args, name)
 const old = option('--vs')
 const sizes = (option('--sizes') ?? '1,20').split(',').map(Number)
 const rounds = Number(args[0] ?? 3)

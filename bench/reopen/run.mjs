@@ -17,7 +17,7 @@ import { readFileSync } from 'node:fs'
 import { join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
 
-import { load, median } from '../report.mjs'
+import { load, median, takeOption } from '../report.mjs'
 
 const here = fileURLToPath(import.meta.url)
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms))
@@ -108,12 +108,7 @@ if (args[0] === '--one') {
   await measure(Number(args[1]))
   process.exit(0)
 }
-const option = (name) => {
-  const at = args.indexOf(name)
-  if (at < 0) return null
-  const [value] = args.splice(at, 2).slice(1)
-  return value
-}
+const option = (name) => takeOption(args, name)
 const old = option('--vs')
 const openings = Number(option('--openings') ?? 20)
 const rounds = Number(args[0] ?? 1)
