@@ -1,4 +1,4 @@
-import { type ChangeEvent, type DragEvent, useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react'
+import { type ChangeEvent, type DragEvent, useRef, useState } from 'react'
 
 import { type BookDocument, boardPicks, type CastMember, type Place } from '../../book/model'
 import { imageFiles, isFileDrop } from '../../book/pictures'
@@ -7,6 +7,7 @@ import { uiStrings } from '../../strings'
 import { EditableText } from '../../widgets/EditableText'
 import { CassetteIcon, PencilIcon } from '../../widgets/icons'
 import { FocusButton, TopBar } from '../../widgets/TopBar'
+import { useFittedTitle } from '../../widgets/useFittedTitle'
 import { bringIntoView, PictureProgress, usePictureReading } from '../cards/PictureReading'
 import { cardOnBoard } from '../cards/storedCards'
 import { cassetteLabel, isValidLink, mixName, openLink } from '../mood/links'
@@ -100,23 +101,7 @@ export function Board({
   const link = shownText(draft.playlist.url).trim()
   const cassette = cassetteLabel(mix, link)
 
-  // The title fits the Board when it is shown, whenever it changes, once
-  // the page's fonts have loaded, and when the heading comes back after an
-  // edit.
-  const fit = useCallback(() => fitBoardTitle(heading.current?.querySelector<HTMLElement>('h1.board-title') ?? null), [])
-  useLayoutEffect(fit, [title, fit])
-  useEffect(() => {
-    let shown = true
-    document.fonts?.ready.then(() => {
-      if (shown) fit()
-    })
-    const children = new MutationObserver(fit)
-    if (heading.current) children.observe(heading.current, { childList: true })
-    return () => {
-      shown = false
-      children.disconnect()
-    }
-  }, [fit])
+  useFittedTitle(heading, 'h1.board-title', fitBoardTitle, title)
 
   return (
     <main className="screen board-screen">

@@ -1,4 +1,4 @@
-import { type MouseEvent, useCallback, useEffect, useLayoutEffect, useRef } from 'react'
+import { type MouseEvent, useRef } from 'react'
 
 import { fillTemplate } from '../../book/model'
 import { shownText } from '../../book/values'
@@ -6,6 +6,7 @@ import { uiStrings } from '../../strings'
 import { EditableText } from '../../widgets/EditableText'
 import { ArrowRightIcon, OpenBookIcon } from '../../widgets/icons'
 import { TopBar, TopBarButton } from '../../widgets/TopBar'
+import { useFittedTitle } from '../../widgets/useFittedTitle'
 import { ClosedNotebook } from '../start/ClosedNotebook'
 import { fitTitle, titleSizeClass } from './coverTitle'
 import './cover.css'
@@ -33,26 +34,8 @@ export function Cover({ wipNumber, title: storedTitle, author: storedAuthor, ope
   const author = shownText(storedAuthor)
   const wip = shownText(wipNumber)
   const area = useRef<HTMLDivElement>(null)
-  const fit = useCallback(() => fitTitle(area.current?.querySelector<HTMLElement>('h1.fresh-title') ?? null), [])
-
-  useLayoutEffect(fit, [title, fit])
-
-  useEffect(() => {
-    let shown = true
-    document.fonts?.ready.then(() => {
-      if (shown) fit()
-    })
-    // The oxblood cover's title area is larger; an edit puts the heading back.
-    const style = new MutationObserver(fit)
-    style.observe(document.documentElement, { attributes: true, attributeFilter: ['data-notebook'] })
-    const children = new MutationObserver(fit)
-    if (area.current) children.observe(area.current, { childList: true })
-    return () => {
-      shown = false
-      style.disconnect()
-      children.disconnect()
-    }
-  }, [fit])
+  // The oxblood cover's title area is larger.
+  useFittedTitle(area, 'h1.fresh-title', fitTitle, title, true)
 
   const size = titleSizeClass(title)
   const saveWip = (text: string) => {
