@@ -79,7 +79,8 @@ async function startWindowManager(screen) {
 // Whether the web view draws with accelerated compositing, as the program
 // does on a machine with a graphics device: on when VELLOQUINE_E2E_COMPOSITING
 // is "on", else off. The end-to-end build is told which (the program itself
-// chooses from the machine's renderers).
+// chooses from the machine's renderers; `compositing: 'machine'` leaves the
+// choice to it, for benchmarks of what a writer's program does here).
 export const compositingByDefault = process.env.VELLOQUINE_E2E_COMPOSITING === 'on'
 const shaderCache = join(buildDir, 'e2e-shader-cache')
 
@@ -310,7 +311,8 @@ export async function startProgram(home) {
   const env = { ...process.env, ...home.env, DISPLAY: await display(home.screen) }
   if (home.windowManager) await startWindowManager(home.screen)
   if (home.compositing) delete env.WEBKIT_DISABLE_COMPOSITING_MODE
-  const session = await startSession(env, [home.compositing ? '--drawing=compositing' : '--drawing=cpu'])
+  const drawing = { machine: [], true: ['--drawing=compositing'], false: ['--drawing=cpu'] }[String(home.compositing)]
+  const session = await startSession(env, drawing)
   for (let i = 0; i < 100; i++) {
     // Loaded, bridged, and rendered far enough to hand out its test handle.
     const ready = await session.run(

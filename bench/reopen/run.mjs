@@ -8,6 +8,7 @@
 // will, and one reading may catch it before or after: the median of the last
 // five closings is printed beside the last.
 //   node bench/reopen/run.mjs [ROUNDS] [--openings 20] [--vs OLD_BUILD]
+//                              [--drawing machine|cpu|compositing]
 // With --vs, each round runs this build and the other one (velloquine-e2e
 // and velloquine-invoke in that folder) in turn, and the medians are printed
 // side by side. It reports; it never fails on a figure.
@@ -20,6 +21,9 @@ import { fileURLToPath } from 'node:url'
 import { load, median, takeOption } from '../report.mjs'
 
 const here = fileURLToPath(import.meta.url)
+// How the web view draws: as the program chooses on this machine (the
+// default), or "cpu" or "compositing" as told.
+let drawing = 'machine'
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms))
 const mib = (kib) => kib / 1024
 
@@ -41,7 +45,7 @@ const residentKib = (pid) => Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${
 async function measure(openings) {
   const { invokeHeadless, makeHome, startProgram } = await import('../../e2e/harness.mjs')
   const { rgbPng } = await import('../../e2e/png.mjs')
-  const home = makeHome({ compositing: true })
+  const home = makeHome({ compositing: drawing === 'machine' ? 'machine' : drawing === 'compositing' })
   const path = join(home.home, 'Documents', 'Sixty.velloquine')
   const now = '2026-03-01T09:00:00.000Z'
   const id = (kind, n) => `00000000-0000-4000-8000-${(kind * 0x10000 + n).toString(16).padStart(12, '0')}`
@@ -67,6 +71,8 @@ async function measure(openings) {
   const app = await startProgram(home)
   try {
     const web = webProcess(app.programPid())
+    const mode = drawing === 'machine' ? 'as the program chose' : 'as told'
+    console.error(`drawing: ${await app.invoke('plugin:test|drawing_mode').catch(() => 'compositing (a build that cannot tell)')}, ${mode}`)
     const shown = `(selector) => new Promise((done) => {
       const look = () => document.querySelector(selector) ? requestAnimationFrame(() => requestAnimationFrame(done)) : requestAnimationFrame(look)
       look()
@@ -98,18 +104,25 @@ async function measure(openings) {
 function one(build, openings) {
   const env = { ...process.env }
   if (build) env.VELLOQUINE_BUILD = build
-  const child = spawnSync(process.execPath, [here, '--one', String(openings)], { env, encoding: 'utf8', maxBuffer: 1 << 24 })
+  const child = spawnSync(process.execPath, [here, '--one', String(openings), drawing], {
+    env,
+    encoding: 'utf8',
+    maxBuffer: 1 << 24,
+    stdio: ['ignore', 'pipe', 'inherit'],
+  })
   if (child.status !== 0) throw new Error(`reopening in ${build ?? 'build'} failed:\n${child.stderr}`)
   return JSON.parse(child.stdout.trim().split('\n').pop())
 }
 
 const args = process.argv.slice(2)
 if (args[0] === '--one') {
+  drawing = args[2]
   await measure(Number(args[1]))
   process.exit(0)
 }
 const option = (name) => takeOption(args, name)
 const old = option('--vs')
+drawing = option('--drawing') ?? 'machine'
 const openings = Number(option('--openings') ?? 20)
 const rounds = Number(args[0] ?? 1)
 const builds = old ? [['this build', null], ['other build', resolve(old)]] : [['this build', null]]
