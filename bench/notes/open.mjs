@@ -9,6 +9,10 @@
 // With --vs, each round opens every size once in this build and once in the
 // other one (velloquine-e2e and velloquine-invoke in that folder), in turn,
 // and the medians are printed side by side with their ratio.
+// Each opening is also split in two: the page's script until the note's
+// text is in the page (reading the body, building the editor's document and
+// its elements), and from there the web engine's work until the frame is
+// drawn (styles, layout, painting).
 // It reports; it never fails on a time.
 import { spawnSync } from 'node:child_process'
 import { fileURLToPath } from 'node:url'
@@ -79,11 +83,20 @@ async function measure(megabytes, openings) {
       await app.run(
         `window.__opening = null
          setTimeout(async () => {
+           // The moment the note's text comes into the page: the editor
+           // puts its finished elements in at once.
+           let placed = null
+           const watch = new MutationObserver(() => {
+             if (placed === null && document.querySelector(${JSON.stringify(selector)})) placed = performance.now()
+           })
+           watch.observe(document.body, { childList: true, subtree: true })
            const start = performance.now();
            ${action};
            const end = await (${drawn})(${JSON.stringify(selector)})
+           watch.disconnect()
            const text = document.querySelector('.notes-scroll .note-text')
-           window.__opening = { ms: end - start, parts: text ? text.querySelectorAll(':scope > h3').length : 0 }
+           placed ??= end
+           window.__opening = { ms: end - start, script: placed - start, parts: text ? text.querySelectorAll(':scope > h3').length : 0 }
          }, 200)`,
       )
       for (const asked = Date.now(); Date.now() - asked < 20 * 60_000; ) {
@@ -141,6 +154,7 @@ const builds = old ? [['this build', null], ['other build', resolve(old)]] : [['
 
 const loadBefore = load()
 const results = new Map(builds.map(([name]) => [name, new Map(sizes.map((size) => [size, []]))]))
+const scripts = new Map(builds.map(([name]) => [name, new Map(sizes.map((size) => [size, []]))]))
 const parts = new Map()
 for (let round = 0; round < rounds; round++) {
   for (const size of sizes) {
@@ -149,6 +163,7 @@ for (let round = 0; round < rounds; round++) {
     for (const [name, build] of builds) {
       const times = one(build, size, openings)
       results.get(name).get(size).push(...times.map((time) => time.ms))
+      scripts.get(name).get(size).push(...times.map((time) => ({ script: time.script, engine: time.ms - time.script })))
       parts.set(size, times[0].parts)
     }
   }
@@ -158,7 +173,10 @@ for (const size of sizes) {
   const figures = builds.map(([name]) => {
     const time = median(results.get(name).get(size))
     const goal = goals[size] ? `, ${against(time, goals[size])} (goal: at most ${ms(goals[size])})` : ''
-    return { name, time, text: `${name} ${ms(time)}, ${ms(time / size)} a megabyte${goal}` }
+    const script = median(scripts.get(name).get(size).map((split) => split.script))
+    const engine = median(scripts.get(name).get(size).map((split) => split.engine))
+    const split = ` (script ${ms(script)}, ${ms(script / size)} a megabyte; engine ${ms(engine)}, ${ms(engine / size)} a megabyte)`
+    return { name, time, text: `${name} ${ms(time)}, ${ms(time / size)} a megabyte${goal}${split}` }
   })
   const ratio = figures.length > 1 ? `; this build / other build ${(figures[0].time / figures[1].time).toFixed(3)}` : ''
   console.log(`opening a ${size} MB outline (${parts.get(size)} parts), median of ${results.get(builds[0][0]).get(size).length}: ${figures.map((figure) => figure.text).join('; ')}${ratio}`)
