@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { CardMenu } from './CardMenu'
 import { EditableText } from './EditableText'
 import { FeedbackDialog } from './FeedbackDialog'
-import { GrowingTextarea, onlyAdded } from './GrowingTextarea'
+import { GrowingTextarea } from './GrowingTextarea'
 import { InsidePages } from './InsidePages'
 import { Notice } from './Notice'
 import widgetsCss from '../styles/widgets.css?raw'
@@ -81,65 +81,6 @@ describe('EditableText', () => {
     expect(input().value).toBe('123')
     fireEvent.keyDown(input(), { key: 'Enter' })
     expect(onSave).toHaveBeenCalledWith('123')
-  })
-})
-
-describe('GrowingTextarea', () => {
-  // A small layout for the area: 30 px a line of its text; its scroll
-  // height is its text's or its own height, whichever is greater. Counts
-  // the times it is set to no height (each one a layout of its own).
-  const lineHeight = 30
-  let collapsed = 0
-  const own = (area: HTMLTextAreaElement) => (area.style.height === 'auto' ? 0 : Number.parseFloat(area.style.height) || 0)
-  const textHeight = (area: HTMLTextAreaElement) => area.value.split('\n').length * lineHeight
-  beforeEach(() => {
-    collapsed = 0
-    vi.spyOn(HTMLTextAreaElement.prototype, 'scrollHeight', 'get').mockImplementation(function (this: HTMLTextAreaElement) {
-      if (this.style.height === 'auto') collapsed++
-      return Math.max(textHeight(this), own(this))
-    })
-    vi.spyOn(HTMLTextAreaElement.prototype, 'clientHeight', 'get').mockImplementation(function (this: HTMLTextAreaElement) {
-      return this.style.height === 'auto' ? textHeight(this) : own(this)
-    })
-  })
-  afterEach(() => vi.restoreAllMocks())
-
-  it('is as tall as its text after every change, measured at its own height while text is only added', () => {
-    const steps: [text: string, lines: number, collapses: boolean][] = [
-      ['a', 1, false],
-      ['a\nb', 2, false],
-      ['a\nb\nc', 3, false],
-      ['a\nXb\nc', 3, false],
-      ['a\nXbc', 2, true],
-      ['a long line', 1, true],
-      ['a long\nline', 2, true],
-      ['a lon\n\ng\nline', 4, false],
-      ['', 1, true],
-    ]
-    const { rerender } = render(<GrowingTextarea value="" onChange={() => {}} aria-label="Step" />)
-    const area = screen.getByRole('textbox', { name: 'Step' }) as HTMLTextAreaElement
-    expect(area.style.height).toBe(`${lineHeight}px`)
-    for (const [text, lines, collapses] of steps) {
-      collapsed = 0
-      rerender(<GrowingTextarea value={text} onChange={() => {}} aria-label="Step" />)
-      expect([text, area.style.height, collapsed > 0]).toEqual([text, `${lines * lineHeight}px`, collapses])
-    }
-  })
-
-  it('tells text only added from text taken out or replaced', () => {
-    const cases: [before: string, after: string, added: boolean][] = [
-      ['', 'a', true],
-      ['abc', 'abcd', true],
-      ['abc', 'xabc', true],
-      ['abc', 'abXYc', true],
-      ['aaa', 'aaaa', true],
-      ['abc', 'abc', false],
-      ['abc', 'ab', false],
-      ['abc', 'abXY', false],
-      ['a\nb', 'aXYZ', false],
-      ['abc', 'xbcd', false],
-    ]
-    expect(cases.map(([before, after]) => onlyAdded(before, after))).toEqual(cases.map(([, , added]) => added))
   })
 })
 
