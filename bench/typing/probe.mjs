@@ -126,11 +126,11 @@ try {
     await new Promise((done) => setTimeout(done, 500))
     const native = await app.invoke('plugin:test|frame_log')
     const page = await app.run('return window.__probe')
-    const mean = (name, a, b) => {
+    const mean = (a, b) => {
       const values = page.filter((key) => key[a] !== undefined && key[b] !== undefined).map((key) => key[b] - key[a])
       return values.length ? (values.reduce((x, y) => x + y, 0) / values.length).toFixed(2) : '-'
     }
-    console.log('  means: keydown→downEnd', mean('', 'down', 'downEnd'), 'downEnd→press', mean('', 'downEnd', 'press'), 'press→before', mean('', 'press', 'before'), 'before→beforeEnd', mean('', 'before', 'beforeEnd'), 'beforeEnd→input', mean('', 'beforeEnd', 'input'), 'input→handled', mean('', 'input', 'handled'), 'input→frame', mean('', 'input', 'frame'), 'frame→drawn', mean('', 'frame', 'drawn'))
+    console.log('  means: keydown→downEnd', mean('down', 'downEnd'), 'downEnd→press', mean('downEnd', 'press'), 'press→before', mean('press', 'before'), 'before→beforeEnd', mean('before', 'beforeEnd'), 'beforeEnd→input', mean('beforeEnd', 'input'), 'input→handled', mean('input', 'handled'), 'input→frame', mean('input', 'frame'), 'frame→drawn', mean('frame', 'drawn'))
     const sum = (name) => (page.reduce((x, key) => x + (key[name] ?? 0), 0) / page.length).toFixed(2)
     console.log('  means: dispatch', sum('dispatch'), 'updateState', sum('updateState'), 'emit transaction', sum('emit transaction'), 'emit update', sum('emit update'), 'forced', sum('forced'))
     const stages = { 'X→window': [], 'window→keydown': [], 'keydown→input': [], 'input→handled': [], 'handled→task end': [], 'forced layout': [], dispatch: [], 'task end→frame cb': [], 'frame cb→drawn in page': [], 'drawn→window frame end': [], 'frames a key': [], total: [] }
