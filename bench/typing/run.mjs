@@ -16,6 +16,7 @@ import { execFileSync, spawn } from 'node:child_process'
 import { resolve } from 'node:path'
 
 import { load, median, ms } from '../report.mjs'
+import { book, openers, typedText } from './session.mjs'
 
 const fields = ['story', 'card', 'note']
 const modes = ['cpu', 'compositing']
@@ -123,28 +124,7 @@ async function session(mode) {
     })
     x('windowactivate', '--sync', window)
 
-    const places = {
-      story: {
-        open: `document.querySelector('#story-step').focus()`,
-        field: '#story-step',
-      },
-      card: {
-        open: `${click('.inside-tab.is-tab-2')}; await (${drawn})('.cast-question-input'); document.querySelector('.cast-question-input').focus()`,
-        field: '.cast-question-input',
-      },
-      note: {
-        open: `${click('.inside-tab.is-tab-5')}; await (${drawn})('.notes-page-link')
-          ;[...document.querySelectorAll('.notes-page-link')].find((button) => button.textContent === 'Outline').click()
-          await (${drawn})('.notes-scroll .note-text')
-          const text = document.querySelector('.notes-scroll .note-text')
-          text.focus()
-          const shown = [...text.querySelectorAll('li p')].filter((paragraph) => paragraph.offsetParent !== null)
-          const target = shown[shown.length >> 1]
-          target.scrollIntoView({ block: 'center' })
-          getSelection().setBaseAndExtent(target.firstChild, 3, target.firstChild, 3)`,
-        field: '.notes-scroll .note-text',
-      },
-    }
+    const places = openers(drawn, click)
     for (const field of fields) {
       await app.run(`${places[field].open}
         await (${drawn})(${JSON.stringify(places[field].field)})
@@ -187,7 +167,7 @@ function pageLog() {
 async function typeInto(app, x, until) {
   await app.run(pageLog())
   await app.invoke('plugin:test|frame_log', { start: true })
-  x('type', '--delay', String(keyGapMs), typedText())
+  x('type', '--delay', String(keyGapMs), typedText(keyCount))
   await until('the keys to reach the page', () => app.run(`return window.__typingLog.length >= ${keyCount} && window.__typingLog.every((key) => key.drawn)`), 300).catch(() => {})
   await new Promise((done) => setTimeout(done, 500))
   const native = await app.invoke('plugin:test|frame_log')
@@ -201,51 +181,4 @@ async function typeInto(app, x, until) {
     if (frame) latencies.push(frame.end - pressed)
   })
   return { latencies, queued: page.filter((key) => key.down > lastPress).length, taken: page.length }
-}
-
-// Lower-case words and spaces: no key needs Shift.
-function typedText() {
-  const words = 'the keeper walks the long wall at dusk and counts each ship that does not come back '
-  return words.repeat(2).slice(0, keyCount)
-}
-
-// A book open on its story, one person in the cast, and a 200 KB outline of
-// headings, lists and toggles among the notes.
-function book() {
-  const now = '2026-03-01T09:00:00.000Z'
-  const id = (kind, n) => `00000000-0000-4000-8000-${(kind * 0x10000 + n).toString(16).padStart(12, '0')}`
-  const words = 'the keeper walks the long wall at dusk and counts each ship that does not come back to the bay'.split(' ')
-  const line = (n, from = 0) => Array.from({ length: n }, (_, i) => words[(from + i) % words.length]).join(' ')
-  let outline = ''
-  for (let part = 1; outline.length < 200_000; part++) {
-    outline += `<h3>Part ${part}: ${line(5, part)}</h3>`
-    outline += `<ul>${Array.from({ length: 4 }, (_, i) => `<li><p>${line(14, part + i)}</p></li>`).join('')}</ul>`
-    const scene = Array.from({ length: 3 }, (_, i) => `<p>${line(24, part * 3 + i)}</p>`).join('')
-    outline += `<details${part % 2 ? ' open' : ''}><summary>Scene ${part}</summary><div data-type="detailsContent">${scene}</div></details>`
-  }
-  outline += '<p></p>'
-  const person = {
-    id: id(1, 0), createdAt: now, updatedAt: now, name: 'Mara Quell', role: 'the lighthouse keeper',
-    image: null, position: 0, playedBy: '', wantsMost: '', internalConflict: '', externalConflict: '',
-  }
-  let made = 0
-  const note = (kind, title, body, linkedCardId = null, open = false) => ({
-    id: id(4, made++), createdAt: now, updatedAt: now, kind, title, body, position: 0, open, linkedCardId,
-  })
-  return {
-    wipNumber: 1, workingTitle: 'The Keeper', author: 'Ann Lee', binderStyle: 'notebook', ostrel: 'Simplify.',
-    ostrelScreenSeen: true,
-    story: { sentence: '', twoSentences: '', paragraph: '', firstLine: '' },
-    storyStep: 0, cast: [person], selectedCastId: person.id, world: [], selectedPlaceId: null, mood: [],
-    playlist: { url: '', label: '' },
-    notes: [
-      note('synopsis', 'Synopsis', '<p></p>', null, true),
-      note('outline', 'Outline', outline),
-      note('characters', 'Your Cast', ''),
-      note('setting', 'Your World', ''),
-      note('open_questions', 'Open questions', '<ul data-type="taskList"><li data-type="taskItem" data-checked="false"><p></p></li></ul>'),
-      note('thoughts', 'Thoughts', ''),
-      note('character', person.name, '<p></p>', person.id),
-    ],
-  }
 }
