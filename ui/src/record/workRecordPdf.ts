@@ -3,6 +3,7 @@
 // six faces, embedded as subsets of the glyphs drawn). Coordinates here are
 // PDF points from the bottom left of the page, y upwards, a text's y its
 // baseline; pdfkit counts from the top, so every y is turned over on the way.
+import { create as createFont, type Font as FontkitFont } from 'fontkit'
 import PDFDocument from 'pdfkit'
 import bodyUrl from '@fontsource/literata/files/literata-latin-400-normal.woff?url'
 import italicUrl from '@fontsource/literata/files/literata-latin-400-italic.woff?url'
@@ -172,21 +173,46 @@ async function readFont(url: string): Promise<ArrayBuffer> {
   return response.arrayBuffer()
 }
 
+// The six faces read and parsed once for every document of this page: the
+// first layout of a face also reads its substitution and positioning tables,
+// so each face lays out a line of every character once here. A face that
+// fails is read again the next time.
+type ParsedFaces = Record<FontKey, FontkitFont>
+let parsedFaces: Promise<ParsedFaces> | null = null
+const warmText = `${Array.from({ length: 95 }, (_, i) => String.fromCharCode(32 + i)).join('')}–·’`
+
+export function prepareFonts(): Promise<ParsedFaces> {
+  parsedFaces ??= (async () => {
+    const keys = Object.keys(fontUrls) as FontKey[]
+    const files = await Promise.all(keys.map((key) => readFont(fontUrls[key])))
+    const faces = {} as ParsedFaces
+    keys.forEach((key, index) => {
+      const face = createFont(new Uint8Array(files[index]))
+      face.layout(warmText)
+      faces[key] = face
+    })
+    return faces
+  })()
+  const pending = parsedFaces
+  pending.catch(() => {
+    if (parsedFaces === pending) parsedFaces = null
+  })
+  return pending
+}
+
 async function openFonts(doc: PDFDocument): Promise<PdfFonts> {
-  const keys = Object.keys(fontUrls) as FontKey[]
-  const files = await Promise.all(keys.map((key) => readFont(fontUrls[key])))
+  const faces = await prepareFonts()
   const fonts = {} as PdfFonts
-  keys.forEach((key, index) => {
-    const file = files[index]
-    // Opening the face here makes a file that is no font fail before anything is drawn.
-    doc.font(file)
+  for (const key of Object.keys(fontUrls) as FontKey[]) {
+    const face = faces[key]
+    doc.font(face)
     fonts[key] = {
       use: (size) => {
-        doc.font(file).fontSize(size)
+        doc.font(face).fontSize(size)
       },
-      widthOf: (text, size) => doc.font(file).fontSize(size).widthOfString(text),
+      widthOf: (text, size) => doc.font(face).fontSize(size).widthOfString(text),
     }
-  })
+  }
   return fonts
 }
 
