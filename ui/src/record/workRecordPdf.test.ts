@@ -7,7 +7,8 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { afterAll, beforeEach, describe, expect, test, vi } from 'vitest'
 import { longDate, summarize, type BookWorkRecord, type WorkDay, type WorkSummary } from './workRecord'
-import { heat, toBase64, workRecordPdf, wrapWords, type PdfFace } from './workRecordPdf'
+import PDFDocument from 'pdfkit'
+import { heat, rememberWidths, toBase64, workRecordPdf, wrapWords, type DocumentFace, type PdfFace } from './workRecordPdf'
 
 // The page's font files are fetched by their asset paths, which under the
 // test runner are paths inside the ui folder.
@@ -566,6 +567,9 @@ describe('workRecordPdf', () => {
   })
 
   test('a font that cannot be read or embedded fails the call with its own error', async () => {
+    // The faces are read once for the page: a module of its own reads them here.
+    vi.resetModules()
+    const { workRecordPdf } = await import('./workRecordPdf')
     const unreadable = new TypeError('Failed to fetch')
     vi.stubGlobal('fetch', async (url: string) => {
       if (url.includes('special-elite')) throw unreadable
@@ -578,6 +582,65 @@ describe('workRecordPdf', () => {
     await expect(workRecordPdf(augustSummary(), { title: 'T', author: '' }, '0.6.0', false)).rejects.toThrow()
     vi.stubGlobal('fetch', async () => new Response('missing', { status: 404, statusText: 'Not Found' }))
     await expect(workRecordPdf(augustSummary(), { title: 'T', author: '' }, '0.6.0', false)).rejects.toThrow('404 Not Found')
+  })
+
+  test('the faces are read once for every document, and again after a failed read', async () => {
+    vi.resetModules()
+    const { workRecordPdf } = await import('./workRecordPdf')
+    const read: string[] = []
+    let fail = true
+    vi.stubGlobal('fetch', async (url: string) => {
+      read.push(url)
+      if (fail && url.includes('literata-latin-600')) return new Response('missing', { status: 404, statusText: 'Not Found' })
+      return new Response(readFileSync(new URL(`.${url}`, ui)))
+    })
+    await expect(workRecordPdf(augustSummary(), { title: 'T', author: '' }, '0.6.0', false)).rejects.toThrow('404 Not Found')
+    fail = false
+    const first = await workRecordPdf(augustSummary(), { title: 'T', author: '' }, '0.6.0', false)
+    const second = await workRecordPdf(augustSummary(), { title: 'T', author: '' }, '0.6.0', true)
+    expect(read).toHaveLength(12)
+    expect(new Set(read.slice(6))).toEqual(new Set(read.slice(0, 6)))
+    for (const bytes of [first, second]) expect(new TextDecoder('latin1').decode(bytes.subarray(0, 5))).toBe('%PDF-')
+  })
+})
+
+describe('remembered widths', () => {
+  // Texts measured in the order a line being filled and the page's drawing
+  // measure them, with runs of spaces, tabs, and spaces at either end.
+  const texts = [
+    'Where',
+    'Where the',
+    'Where the keeper',
+    'Where the keeper walks',
+    'Where the',
+    '',
+    ' ',
+    '  ',
+    ' lead',
+    'trail ',
+    'two  spaces',
+    'tab\tand space ',
+    'Story · Cast · Notes',
+    'Story · Cast',
+    '9:41–11:20 am',
+    'Wed, Dec 16',
+    'Where the keeper walks the long wall at dusk and counts each ship',
+    'Where the keeper walks',
+    'a'.repeat(300) + ' b',
+  ]
+  test.each(['literata/files/literata-latin-400-italic', 'courier-prime/files/courier-prime-latin-700-normal'])('%s: the same sums as pdfkit adds up', (face) => {
+    const file = readFileSync(new URL(`node_modules/@fontsource/${face}.woff`, ui))
+    const faceOf = () => {
+      const doc = new PDFDocument({ autoFirstPage: false, font: null })
+      doc.font(file)
+      return (doc as unknown as { _font: DocumentFace })._font
+    }
+    const plain = faceOf()
+    const remembering = faceOf()
+    rememberWidths(remembering)
+    for (const text of [...texts, ...[...texts].reverse()]) {
+      expect(remembering.layout(text, undefined, true).advanceWidth, JSON.stringify(text)).toBe(plain.layout(text, undefined, true).advanceWidth)
+    }
   })
 })
 

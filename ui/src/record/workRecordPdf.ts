@@ -200,12 +200,66 @@ export function prepareFonts(): Promise<ParsedFaces> {
   return pending
 }
 
+// pdfkit's face of one document, as far as measuring goes: it cuts a text
+// after every space and tab, lays out each piece once for the document, and
+// adds the pieces' advances from left to right.
+export type DocumentFace = {
+  layout(text: string, features?: unknown, onlyWidth?: boolean): { advanceWidth: number }
+  layoutCached(piece: string): { advanceWidth: number }
+}
+
+const isCut = (code: number) => code === 0x20 || code === 0x09
+
+// pdfkit measures every text it draws twice and every line being filled
+// again from its start. This gives the same sums, added in the same order,
+// from the sums already made up to each cut: a text costs its last pieces.
+export function rememberWidths(face: DocumentFace): void {
+  const measure = face.layout
+  const upToCut = new Map<string, number>()
+  const piece = (text: string) => face.layoutCached(text).advanceWidth
+  // The sum of the pieces of a text that ends just after a cut.
+  const headSum = (head: string): number => {
+    const cuts: number[] = []
+    let end = head.length
+    let sum = 0
+    for (;;) {
+      const known = upToCut.get(head.slice(0, end))
+      if (known !== undefined) {
+        sum = known
+        break
+      }
+      cuts.push(end)
+      let start = end - 1
+      while (start > 0 && !isCut(head.charCodeAt(start - 1))) start--
+      end = start
+      if (end === 0) break
+    }
+    for (let k = cuts.length - 1; k >= 0; k--) {
+      sum += piece(head.slice(end, cuts[k]))
+      end = cuts[k]
+      upToCut.set(head.slice(0, end), sum)
+    }
+    return sum
+  }
+  const advance = (text: string): number => {
+    let end = text.length
+    while (end > 0 && !isCut(text.charCodeAt(end - 1))) end--
+    const head = end === 0 ? 0 : headSum(text.slice(0, end))
+    return end === text.length ? head : head + piece(text.slice(end))
+  }
+  face.layout = function (text, features, onlyWidth) {
+    if (onlyWidth && !features) return { glyphs: null, positions: null, advanceWidth: advance(text) }
+    return measure.call(this, text, features, onlyWidth)
+  }
+}
+
 async function openFonts(doc: PDFDocument): Promise<PdfFonts> {
   const faces = await prepareFonts()
   const fonts = {} as PdfFonts
   for (const key of Object.keys(fontUrls) as FontKey[]) {
     const face = faces[key]
     doc.font(face)
+    rememberWidths((doc as unknown as { _font: DocumentFace })._font)
     fonts[key] = {
       use: (size) => {
         doc.font(face).fontSize(size)
