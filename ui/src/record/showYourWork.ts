@@ -66,7 +66,7 @@ export async function showYourWork(
   // it and its answer comes over, the page loads what it needs and reads the
   // PDF's faces. Each is awaited in turn, so a failure tells the first thing
   // that failed; the faces tell theirs when the PDF is made.
-  const reading = quiet(tools.invoke<BookWorkRecord>('book_work_record', { path }))
+  let reading: Promise<BookWorkRecord> | null = quiet(tools.invoke<BookWorkRecord>('book_work_record', { path }))
   const versionAsked = quiet(tools.version())
   const dialogs = quiet(tools.saveDialog())
   const summaryLoaded = quiet(tools.summary())
@@ -77,14 +77,16 @@ export async function showYourWork(
   const { summarize, longDate } = await summaryLoaded
   const { workRecordPdf, toBase64 } = await pdfLoaded
 
-  const record = await reading
   // A book from elsewhere may hold anything in its notes, title and author.
   const noteKinds = new Map<string, string>()
   for (const note of book.notes) {
     if (isRecord(note) && typeof note.id === 'string' && typeof note.kind === 'string') noteKinds.set(note.id, note.kind)
   }
   const title = shownText(book.workingTitle)
-  const summary = summarize(record, noteKinds)
+  // The record, a large answer, is let go once summarised: the PDF is laid
+  // out without the collector going through it again and again.
+  const summary = summarize(await reading, noteKinds)
+  reading = null
   const bytes = await workRecordPdf(summary, { title, author: shownText(book.author) }, version, full)
 
   const chosen = await save({

@@ -94,6 +94,7 @@ export class RecordPageWriter {
 
   newPage(first: boolean): void {
     this.doc.addPage({ size: [PAGE_WIDTH, PAGE_HEIGHT], margin: 0 })
+    gatherContent((this.doc as unknown as { page: { content: PageContent } }).page.content)
     this.page = this.pages.length
     this.pages.push(this.page)
     this.box(0, 0, PAGE_WIDTH, PAGE_HEIGHT, colours.paper)
@@ -164,6 +165,38 @@ export class RecordPageWriter {
       .lineTo(x2, PAGE_HEIGHT - y2)
       .lineWidth(thickness)
       .stroke(colour)
+  }
+}
+
+// What pdfkit writes a page's drawing into: each operator, a line of text,
+// becomes bytes of its own there.
+type PageContent = {
+  write(chunk: string | Uint8Array): void
+  end(chunk?: string | Uint8Array): void
+}
+
+// Gathers a page's operators as text and hands them over in one piece, the
+// same lines in the same order, when the page is ended or bytes come.
+export function gatherContent(content: PageContent): void {
+  const write = content.write
+  const end = content.end
+  let lines: string[] = []
+  const handOver = () => {
+    if (lines.length === 0) return
+    write.call(content, lines.join('\n'))
+    lines = []
+  }
+  content.write = (chunk) => {
+    if (typeof chunk === 'string') {
+      lines.push(chunk)
+    } else {
+      handOver()
+      write.call(content, chunk)
+    }
+  }
+  content.end = (chunk) => {
+    handOver()
+    end.call(content, chunk)
   }
 }
 
