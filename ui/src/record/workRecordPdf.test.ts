@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os'
 import { afterAll, beforeEach, describe, expect, test, vi } from 'vitest'
 import { longDate, summarize, type BookWorkRecord, type WorkDay, type WorkSummary } from './workRecord'
 import PDFDocument from 'pdfkit'
-import { heat, rememberWidths, toBase64, workRecordPdf, wrapWords, type DocumentFace, type PdfFace } from './workRecordPdf'
+import { gatherContent, heat, rememberWidths, toBase64, workRecordPdf, wrapWords, type DocumentFace, type PdfFace } from './workRecordPdf'
 
 // The page's font files are fetched by their asset paths, which under the
 // test runner are paths inside the ui folder.
@@ -641,6 +641,44 @@ describe('remembered widths', () => {
     for (const text of [...texts, ...[...texts].reverse()]) {
       expect(remembering.layout(text, undefined, true).advanceWidth, JSON.stringify(text)).toBe(plain.layout(text, undefined, true).advanceWidth)
     }
+  })
+})
+
+describe('gathered page content', () => {
+  // Two pages drawn, the first one drawn on again after the second was
+  // added, with bytes written in between: the file is the same, byte for byte.
+  test('gives the same file as writing each operator', async () => {
+    const file = readFileSync(new URL('node_modules/@fontsource/literata/files/literata-latin-400-normal.woff', ui))
+    const draw = (gathering: boolean) => {
+      const doc = new PDFDocument({ autoFirstPage: false, bufferPages: true, font: null, info: { CreationDate: new Date(Date.UTC(2026, 2, 5)) } as never })
+      const chunks: Uint8Array[] = []
+      doc.on('data', (chunk) => chunks.push(chunk))
+      const ended = new Promise<Uint8Array>((done) =>
+        doc.on('end', () => {
+          const bytes = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0))
+          chunks.reduce((at, chunk) => (bytes.set(chunk, at), at + chunk.length), 0)
+          done(bytes)
+        }),
+      )
+      const page = () => {
+        doc.addPage({ size: [612, 792], margin: 0 })
+        if (gathering) gatherContent((doc as unknown as { page: { content: Parameters<typeof gatherContent>[0] } }).page.content)
+      }
+      page()
+      doc.font(file).fontSize(9).fillColor('#963F26').text('Where the keeper walks', 56, 100, { lineBreak: false, baseline: 'alphabetic' })
+      doc.rect(10, 10, 20, 20).fill('#F3ECE3')
+      ;(doc as unknown as { page: { content: { write(bytes: Uint8Array): void } } }).page.content.write(new TextEncoder().encode('% raw'))
+      doc.moveTo(56, 70).lineTo(556, 70).lineWidth(0.75).stroke('#D9C7B8')
+      page()
+      doc.text('Mon, Jan 5 · 9:41–11:20 am', 56, 200, { lineBreak: false, baseline: 'alphabetic' })
+      doc.switchToPage(0)
+      doc.text('Page 1 of 2', 500, 736, { lineBreak: false, baseline: 'alphabetic' })
+      doc.end()
+      return ended
+    }
+    const [plain, gathered] = await Promise.all([draw(false), draw(true)])
+    expect(gathered.length).toBeGreaterThan(1000)
+    expect(new TextDecoder('latin1').decode(gathered)).toBe(new TextDecoder('latin1').decode(plain))
   })
 })
 
