@@ -12,20 +12,29 @@
 // It reports; it never fails on a time.
 //   node bench/record/run.mjs [RUNS]          (RUNS: timed runs of each, default 5)
 //   VELLOQUINE_BUILD=build-bench node bench/record/run.mjs
+//   node bench/record/run.mjs [RUNS] --vs OLD_BUILD [--rounds 3]
+// With --vs, the whole flow is also measured in the other build: in each
+// round one program of each build, in turn, makes RUNS records after its
+// first; the medians are printed side by side with their ratio.
 // Needs record_bench, velloquine-e2e and velloquine-invoke in VELLOQUINE_BUILD
 // (cmake -DVELLOQUINE_BENCH=ON, then cmake --build on that folder).
-import { execFileSync } from 'node:child_process'
+import { execFileSync, spawnSync } from 'node:child_process'
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join, resolve } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { pathToFileURL } from 'node:url'
+import { fileURLToPath, pathToFileURL } from 'node:url'
 
 import { buildDir, catchOpened, invokeHeadless, makeHome, startProgram } from '../../e2e/harness.mjs'
 import { drawnInPage } from '../../e2e/helpers.mjs'
-import { against, load, median, ms } from '../report.mjs'
+import { against, load, median, ms, takeOption } from '../report.mjs'
 
-const runs = Number(process.argv[2] ?? 5)
+const args = process.argv.slice(2)
+const flowOnly = args[0] === '--flow-only'
+if (flowOnly) args.shift()
+const old = takeOption(args, '--vs')
+const rounds = Number(takeOption(args, '--rounds') ?? 3)
+const runs = Number(args[0] ?? 5)
 const ui = resolve(import.meta.dirname, '../../ui')
 
 
@@ -95,9 +104,45 @@ async function flow(app) {
     await app.run(`document.querySelector('.notice button')?.click()`)
     times.push({ written: statSync(file).mtimeMs - seen.click, notice: seen.notice - seen.click })
   }
+  return times
+}
+
+function reportFlow(times) {
   const [first, ...rest] = times
   const written = median(rest.map((t) => t.written))
   console.log(`the whole flow, Make PDF (full record) to the save_pdf call (the file written), median of ${runs}: ${ms(written)} (goal: at most 2 s, ${against(written, 2000)}); to the saved notice ${ms(median(rest.map((t) => t.notice)))}; the first run, chunks loaded: ${ms(first.written)}`)
+}
+
+// The whole flow in one program of a build, in a process of its own: the
+// times as a line of JSON.
+function flowIn(build) {
+  const env = { ...process.env }
+  if (build) env.VELLOQUINE_BUILD = build
+  const child = spawnSync(process.execPath, [fileURLToPath(import.meta.url), '--flow-only', String(runs)], { env, encoding: 'utf8' })
+  if (child.status !== 0) throw new Error(`the flow in ${build ?? 'this build'} failed:\n${child.stderr}`)
+  return JSON.parse(child.stdout.trim().split('\n').pop())
+}
+
+if (old && !flowOnly) {
+  const builds = [['this build', null], ['other build', resolve(old)]]
+  const loadBefore = load()
+  const written = new Map(builds.map(([name]) => [name, []]))
+  const firsts = new Map(builds.map(([name]) => [name, []]))
+  for (let round = 0; round < rounds; round++) {
+    for (const [name, build] of builds) {
+      const [first, ...rest] = flowIn(build)
+      firsts.get(name).push(first.written)
+      written.get(name).push(...rest.map((t) => t.written))
+    }
+  }
+  console.log(`load average (1, 5, 15 min): ${loadBefore} before, ${load()} after`)
+  const figures = builds.map(([name]) => [name, median(written.get(name)), median(firsts.get(name))])
+  console.log(
+    `the whole flow, Make PDF (full record) to the save_pdf call (the file written), ${rounds} rounds of ${runs}, medians: ` +
+      figures.map(([name, time, first]) => `${name} ${ms(time)} (${against(time, 2000)} of at most 2 s; a program's first ${ms(first)})`).join('; ') +
+      `; this build / other build ${(figures[0][1] / figures[1][1]).toFixed(3)}`,
+  )
+  process.exit(0)
 }
 
 const home = makeHome({ compositing: true })
@@ -121,6 +166,17 @@ try {
   const state = JSON.parse(opened.ok.state)
   const noteKinds = state.notes.map((note) => [note.id, note.kind])
   const book = { title: state.workingTitle, author: state.author }
+  if (flowOnly) {
+    const app = await startProgram(home)
+    try {
+      console.log(JSON.stringify(await flow(app)))
+    } finally {
+      await app.close()
+      home.remove()
+      rmSync(scratch, { recursive: true, force: true })
+    }
+    process.exit(0)
+  }
   console.log(`book: ${record.entries.length} history records, ${record.check.intact ? 'intact' : 'not intact'}; machine load ${loadBefore}`)
 
   const bundle = await bundleRecordModules(scratch)
@@ -216,7 +272,7 @@ try {
     const command = /^BM_BookWorkRecord_median\s+([\d.]+) ms/m.exec(native)
     if (command) console.log(`  of the bridge's figure: book_work_record itself, native, median of ${runs}: ${ms(Number(command[1]))}; the way across and the parse take the rest`)
 
-    if (await app.run(`return !!document.querySelector('.start-recent-item')`)) await flow(app)
+    if (await app.run(`return !!document.querySelector('.start-recent-item')`)) reportFlow(await flow(app))
     else console.log('the whole flow: the start desk lists no book to open')
   } finally {
     await app.close()

@@ -10,6 +10,7 @@ import { ShowWorkDialog } from './ShowWorkDialog'
 vi.mock('./workRecordPdf', () => ({
   workRecordPdf: vi.fn(async () => new Uint8Array([37, 80, 68, 70])),
   toBase64: (bytes: Uint8Array) => btoa(String.fromCharCode(...bytes)),
+  prepareFonts: vi.fn(async () => ({})),
 }))
 
 afterEach(() => {
@@ -131,8 +132,8 @@ describe('Show Your Work in the application shell', () => {
     await waitFor(() => expect(screen.getByRole('status').textContent).toBe('Saved and opened your Record of Work'))
     expect(bridge.commands().slice(before)).toEqual([
       'book_save',
-      'plugin:app|version',
       'book_work_record',
+      'plugin:app|version',
       'plugin:dialog|save',
       'save_pdf',
     ])

@@ -1,6 +1,15 @@
-// The few parts of pdfkit that the Record of Work draws with; the package
-// ships no types of its own.
+// The few parts of pdfkit and of its font reader, fontkit, that the Record of
+// Work draws with; neither package ships types of its own.
+declare module 'fontkit' {
+  export interface Font {
+    layout(text: string): { advanceWidth: number }
+  }
+  export function create(data: Uint8Array): Font
+}
+
 declare module 'pdfkit' {
+  import type { Font } from 'fontkit'
+
   interface PDFDocumentOptions {
     autoFirstPage?: boolean
     bufferPages?: boolean
@@ -24,7 +33,7 @@ declare module 'pdfkit' {
     addPage(options?: PDFPageOptions): this
     switchToPage(index: number): unknown
     bufferedPageRange(): { start: number; count: number }
-    font(source: ArrayBuffer | Uint8Array | string): this
+    font(source: ArrayBuffer | Uint8Array | string | Font): this
     fontSize(size: number): this
     widthOfString(text: string): number
     text(text: string, x: number, y: number, options?: PDFTextOptions): this

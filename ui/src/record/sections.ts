@@ -116,6 +116,18 @@ export function sectionOf(kind: string, path: string, first: string, noteKinds: 
   return topRanks.get(first) ?? noSection
 }
 
+// What a path says for any edit or removal there: its first segment,
+// whether it is writing, and its section. A history repeats a few paths many
+// times over, so the summary works this out once for each.
+export type PathFacts = { first: string; writing: boolean; rank: number }
+
+export function pathFacts(path: string, noteKinds: NoteKinds): PathFacts {
+  const first = firstSegment(path)
+  return { first, writing: writes('edit', path, first), rank: sectionOf('edit', path, first, noteKinds) }
+}
+
+export const picturesSection = picturesRank
+
 export function sectionLabel(entry: WorkRecordEntry, noteKinds: NoteKinds = noNoteKinds): string | null {
   const path = textOf(entry.path)
   const rank = sectionOf(textOf(entry.kind), path, firstSegment(path), noteKinds)

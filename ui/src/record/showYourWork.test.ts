@@ -67,7 +67,10 @@ function fakeWork(options: { record?: unknown; dialog?: string | null | Error; p
       }
     ),
     summary: async () => (log.push('summary'), { ...workRecord, summarize }),
-    pdf: async () => (log.push('pdf writer'), { workRecordPdf, toBase64: (bytes: Uint8Array) => btoa(String.fromCharCode(...bytes)) }),
+    pdf: async () => (
+      log.push('pdf writer'),
+      { workRecordPdf, toBase64: (bytes: Uint8Array) => btoa(String.fromCharCode(...bytes)), prepareFonts: async () => (log.push('fonts'), {} as never) }
+    ),
     invoke: async <T,>(command: string, args: Record<string, unknown>) => {
       log.push(command)
       calls.push([command, args])
@@ -86,11 +89,11 @@ function outlineBook(): BookDocument {
 }
 
 describe('showYourWork', () => {
-  it('reads the record, summarises it with the notes’ kinds, builds the PDF and only then asks where to save it', async () => {
+  it('asks for the record first, loads the rest while it comes, summarises it with the notes’ kinds, builds the PDF and only then asks where to save it', async () => {
     const work = fakeWork()
     const book = outlineBook()
     expect(await showYourWork('/home/a/Book/Salt Road.velloquine', book, true, work.tools)).toBe(true)
-    expect(work.log).toEqual(['version', 'dialogs', 'summary', 'pdf writer', 'book_work_record', 'pdf', 'save dialog', 'save_pdf'])
+    expect(work.log).toEqual(['book_work_record', 'version', 'dialogs', 'summary', 'pdf writer', 'fonts', 'pdf', 'save dialog', 'save_pdf'])
     expect(work.calls).toEqual([
       ['book_work_record', { path: '/home/a/Book/Salt Road.velloquine' }],
       ['save_pdf', { path: '/home/a/Book/record.pdf', base64: 'JVBERv8=' }],

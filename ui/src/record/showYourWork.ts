@@ -10,7 +10,7 @@ import { uiStrings } from '../strings'
 import type { BookWorkRecord } from './workRecord'
 
 type SummaryModule = Pick<typeof import('./workRecord'), 'summarize' | 'longDate'>
-type PdfModule = Pick<typeof import('./workRecordPdf'), 'workRecordPdf' | 'toBase64'>
+type PdfModule = Pick<typeof import('./workRecordPdf'), 'workRecordPdf' | 'toBase64' | 'prepareFonts'>
 
 // What the flow reaches outside itself.
 export type RecordTools = {
@@ -46,6 +46,13 @@ export function withPdfExtension(path: string): string {
   return path.toLowerCase().endsWith('.pdf') ? path : `${path}.pdf`
 }
 
+// The promise itself, marked as looked after: it is awaited later, or not at
+// all once something before it failed.
+function quiet<T>(promise: Promise<T>): Promise<T> {
+  promise.catch(() => {})
+  return promise
+}
+
 // True when the PDF was saved (and handed to the viewer), false when the
 // writer cancelled the save dialog; a failure on the way rejects.
 export async function showYourWork(
@@ -55,19 +62,31 @@ export async function showYourWork(
   given: Partial<RecordTools> = {},
 ): Promise<boolean> {
   const tools = { ...recordTools, ...given }
-  const version = await tools.version()
-  const save = await tools.saveDialog()
-  const { summarize, longDate } = await tools.summary()
-  const { workRecordPdf, toBase64 } = await tools.pdf()
+  // The record is asked for first: while the native side reads and checks
+  // it and its answer comes over, the page loads what it needs and reads the
+  // PDF's faces. Each is awaited in turn, so a failure tells the first thing
+  // that failed; the faces tell theirs when the PDF is made.
+  let reading: Promise<BookWorkRecord> | null = quiet(tools.invoke<BookWorkRecord>('book_work_record', { path }))
+  const versionAsked = quiet(tools.version())
+  const dialogs = quiet(tools.saveDialog())
+  const summaryLoaded = quiet(tools.summary())
+  const pdfLoaded = quiet(tools.pdf())
+  quiet(pdfLoaded.then((writer) => writer.prepareFonts()))
+  const version = await versionAsked
+  const save = await dialogs
+  const { summarize, longDate } = await summaryLoaded
+  const { workRecordPdf, toBase64 } = await pdfLoaded
 
-  const record = await tools.invoke<BookWorkRecord>('book_work_record', { path })
   // A book from elsewhere may hold anything in its notes, title and author.
   const noteKinds = new Map<string, string>()
   for (const note of book.notes) {
     if (isRecord(note) && typeof note.id === 'string' && typeof note.kind === 'string') noteKinds.set(note.id, note.kind)
   }
   const title = shownText(book.workingTitle)
-  const summary = summarize(record, noteKinds)
+  // The record, a large answer, is let go once summarised: the PDF is laid
+  // out without the collector going through it again and again.
+  const summary = summarize(await reading, noteKinds)
+  reading = null
   const bytes = await workRecordPdf(summary, { title, author: shownText(book.author) }, version, full)
 
   const chosen = await save({

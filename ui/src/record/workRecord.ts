@@ -10,7 +10,6 @@ import { moveMarks, rearrangementFloor } from './rearrangement'
 import {
   type BookWorkRecord,
   countOf,
-  firstSegment,
   isPictureKind,
   isWorkKind,
   noNoteKinds,
@@ -20,7 +19,7 @@ import {
 } from './recordEntries'
 import { groupRecordId } from './recordText'
 import { parseTime } from './recordTime'
-import { countsAsWriting, noSection, sectionOf, writes } from './sections'
+import { countsAsWriting, noSection, type PathFacts, pathFacts, picturesSection } from './sections'
 import { type Save, sittingsOf } from './sittings'
 
 // What the summary's readers and its tests take from here.
@@ -72,6 +71,7 @@ export function summarize(record: BookWorkRecord, noteKinds: NoteKinds = noNoteK
     return savesByAt.get(at)
   }
   const nextInSave = new Int32Array(entries.length)
+  const factsByPath = new Map<string, PathFacts>()
   const pastesElsewhere: { at: string; characters: number }[] = []
   const reached = new Map<MilestoneKey, number>()
   // The milestones still to reach, by the first path segment that can.
@@ -111,11 +111,17 @@ export function summarize(record: BookWorkRecord, noteKinds: NoteKinds = noNoteK
       if (removed >= rearrangementFloor) save.large = true
       if (20 * added >= 19 * rearrangementFloor) save.sizable = true
       const path = textOf(entry.path)
-      const first = firstSegment(path)
-      if (isPictureKind(kind) || writes(kind, path, first)) {
+      let facts = factsByPath.get(path)
+      if (facts === undefined) {
+        facts = pathFacts(path, noteKinds)
+        factsByPath.set(path, facts)
+      }
+      const first = facts.first
+      const picture = isPictureKind(kind)
+      if (picture || facts.writing) {
         save.added += Math.max(0, added)
         save.removed += Math.max(0, removed)
-        const rank = sectionOf(kind, path, first, noteKinds)
+        const rank = picture ? picturesSection : facts.rank
         if (rank !== noSection) save.where |= 1 << rank
       }
       const candidates = kind === 'edit' && added > 0 ? pending.get(first) : undefined

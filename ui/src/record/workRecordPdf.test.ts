@@ -7,7 +7,8 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { afterAll, beforeEach, describe, expect, test, vi } from 'vitest'
 import { longDate, summarize, type BookWorkRecord, type WorkDay, type WorkSummary } from './workRecord'
-import { heat, toBase64, workRecordPdf, wrapWords, type PdfFace } from './workRecordPdf'
+import PDFDocument from 'pdfkit'
+import { gatherContent, heat, rememberWidths, toBase64, workRecordPdf, wrapWords, type DocumentFace, type PdfFace } from './workRecordPdf'
 
 // The page's font files are fetched by their asset paths, which under the
 // test runner are paths inside the ui folder.
@@ -566,6 +567,9 @@ describe('workRecordPdf', () => {
   })
 
   test('a font that cannot be read or embedded fails the call with its own error', async () => {
+    // The faces are read once for the page: a module of its own reads them here.
+    vi.resetModules()
+    const { workRecordPdf } = await import('./workRecordPdf')
     const unreadable = new TypeError('Failed to fetch')
     vi.stubGlobal('fetch', async (url: string) => {
       if (url.includes('special-elite')) throw unreadable
@@ -578,6 +582,103 @@ describe('workRecordPdf', () => {
     await expect(workRecordPdf(augustSummary(), { title: 'T', author: '' }, '0.6.0', false)).rejects.toThrow()
     vi.stubGlobal('fetch', async () => new Response('missing', { status: 404, statusText: 'Not Found' }))
     await expect(workRecordPdf(augustSummary(), { title: 'T', author: '' }, '0.6.0', false)).rejects.toThrow('404 Not Found')
+  })
+
+  test('the faces are read once for every document, and again after a failed read', async () => {
+    vi.resetModules()
+    const { workRecordPdf } = await import('./workRecordPdf')
+    const read: string[] = []
+    let fail = true
+    vi.stubGlobal('fetch', async (url: string) => {
+      read.push(url)
+      if (fail && url.includes('literata-latin-600')) return new Response('missing', { status: 404, statusText: 'Not Found' })
+      return new Response(readFileSync(new URL(`.${url}`, ui)))
+    })
+    await expect(workRecordPdf(augustSummary(), { title: 'T', author: '' }, '0.6.0', false)).rejects.toThrow('404 Not Found')
+    fail = false
+    const first = await workRecordPdf(augustSummary(), { title: 'T', author: '' }, '0.6.0', false)
+    const second = await workRecordPdf(augustSummary(), { title: 'T', author: '' }, '0.6.0', true)
+    expect(read).toHaveLength(12)
+    expect(new Set(read.slice(6))).toEqual(new Set(read.slice(0, 6)))
+    for (const bytes of [first, second]) expect(new TextDecoder('latin1').decode(bytes.subarray(0, 5))).toBe('%PDF-')
+  })
+})
+
+describe('remembered widths', () => {
+  // Texts measured in the order a line being filled and the page's drawing
+  // measure them, with runs of spaces, tabs, and spaces at either end.
+  const texts = [
+    'Where',
+    'Where the',
+    'Where the keeper',
+    'Where the keeper walks',
+    'Where the',
+    '',
+    ' ',
+    '  ',
+    ' lead',
+    'trail ',
+    'two  spaces',
+    'tab\tand space ',
+    'Story · Cast · Notes',
+    'Story · Cast',
+    '9:41–11:20 am',
+    'Wed, Dec 16',
+    'Where the keeper walks the long wall at dusk and counts each ship',
+    'Where the keeper walks',
+    'a'.repeat(300) + ' b',
+  ]
+  test.each(['literata/files/literata-latin-400-italic', 'courier-prime/files/courier-prime-latin-700-normal'])('%s: the same sums as pdfkit adds up', (face) => {
+    const file = readFileSync(new URL(`node_modules/@fontsource/${face}.woff`, ui))
+    const faceOf = () => {
+      const doc = new PDFDocument({ autoFirstPage: false, font: null })
+      doc.font(file)
+      return (doc as unknown as { _font: DocumentFace })._font
+    }
+    const plain = faceOf()
+    const remembering = faceOf()
+    rememberWidths(remembering)
+    for (const text of [...texts, ...[...texts].reverse()]) {
+      expect(remembering.layout(text, undefined, true).advanceWidth, JSON.stringify(text)).toBe(plain.layout(text, undefined, true).advanceWidth)
+    }
+  })
+})
+
+describe('gathered page content', () => {
+  // Two pages drawn, the first one drawn on again after the second was
+  // added, with bytes written in between: the file is the same, byte for byte.
+  test('gives the same file as writing each operator', async () => {
+    const file = readFileSync(new URL('node_modules/@fontsource/literata/files/literata-latin-400-normal.woff', ui))
+    const draw = (gathering: boolean) => {
+      const doc = new PDFDocument({ autoFirstPage: false, bufferPages: true, font: null, info: { CreationDate: new Date(Date.UTC(2026, 2, 5)) } as never })
+      const chunks: Uint8Array[] = []
+      doc.on('data', (chunk) => chunks.push(chunk))
+      const ended = new Promise<Uint8Array>((done) =>
+        doc.on('end', () => {
+          const bytes = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0))
+          chunks.reduce((at, chunk) => (bytes.set(chunk, at), at + chunk.length), 0)
+          done(bytes)
+        }),
+      )
+      const page = () => {
+        doc.addPage({ size: [612, 792], margin: 0 })
+        if (gathering) gatherContent((doc as unknown as { page: { content: Parameters<typeof gatherContent>[0] } }).page.content)
+      }
+      page()
+      doc.font(file).fontSize(9).fillColor('#963F26').text('Where the keeper walks', 56, 100, { lineBreak: false, baseline: 'alphabetic' })
+      doc.rect(10, 10, 20, 20).fill('#F3ECE3')
+      ;(doc as unknown as { page: { content: { write(bytes: Uint8Array): void } } }).page.content.write(new TextEncoder().encode('% raw'))
+      doc.moveTo(56, 70).lineTo(556, 70).lineWidth(0.75).stroke('#D9C7B8')
+      page()
+      doc.text('Mon, Jan 5 · 9:41–11:20 am', 56, 200, { lineBreak: false, baseline: 'alphabetic' })
+      doc.switchToPage(0)
+      doc.text('Page 1 of 2', 500, 736, { lineBreak: false, baseline: 'alphabetic' })
+      doc.end()
+      return ended
+    }
+    const [plain, gathered] = await Promise.all([draw(false), draw(true)])
+    expect(gathered.length).toBeGreaterThan(1000)
+    expect(new TextDecoder('latin1').decode(gathered)).toBe(new TextDecoder('latin1').decode(plain))
   })
 })
 

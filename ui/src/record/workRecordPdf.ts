@@ -3,6 +3,7 @@
 // six faces, embedded as subsets of the glyphs drawn). Coordinates here are
 // PDF points from the bottom left of the page, y upwards, a text's y its
 // baseline; pdfkit counts from the top, so every y is turned over on the way.
+import { create as createFont, type Font as FontkitFont } from 'fontkit'
 import PDFDocument from 'pdfkit'
 import bodyUrl from '@fontsource/literata/files/literata-latin-400-normal.woff?url'
 import italicUrl from '@fontsource/literata/files/literata-latin-400-italic.woff?url'
@@ -93,6 +94,7 @@ export class RecordPageWriter {
 
   newPage(first: boolean): void {
     this.doc.addPage({ size: [PAGE_WIDTH, PAGE_HEIGHT], margin: 0 })
+    gatherContent((this.doc as unknown as { page: { content: PageContent } }).page.content)
     this.page = this.pages.length
     this.pages.push(this.page)
     this.box(0, 0, PAGE_WIDTH, PAGE_HEIGHT, colours.paper)
@@ -166,27 +168,138 @@ export class RecordPageWriter {
   }
 }
 
+// What pdfkit writes a page's drawing into: each operator, a line of text,
+// becomes bytes of its own there.
+type PageContent = {
+  write(chunk: string | Uint8Array): void
+  end(chunk?: string | Uint8Array): void
+}
+
+// Gathers a page's operators as text and hands them over in one piece, the
+// same lines in the same order, when the page is ended or bytes come.
+export function gatherContent(content: PageContent): void {
+  const write = content.write
+  const end = content.end
+  let lines: string[] = []
+  const handOver = () => {
+    if (lines.length === 0) return
+    write.call(content, lines.join('\n'))
+    lines = []
+  }
+  content.write = (chunk) => {
+    if (typeof chunk === 'string') {
+      lines.push(chunk)
+    } else {
+      handOver()
+      write.call(content, chunk)
+    }
+  }
+  content.end = (chunk) => {
+    handOver()
+    end.call(content, chunk)
+  }
+}
+
 async function readFont(url: string): Promise<ArrayBuffer> {
   const response = await fetch(url)
   if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`.trim())
   return response.arrayBuffer()
 }
 
+// The six faces read and parsed once for every document of this page: the
+// first layout of a face also reads its substitution and positioning tables,
+// so each face lays out a line of every character once here. A face that
+// fails is read again the next time.
+type ParsedFaces = Record<FontKey, FontkitFont>
+let parsedFaces: Promise<ParsedFaces> | null = null
+const warmText = `${Array.from({ length: 95 }, (_, i) => String.fromCharCode(32 + i)).join('')}–·’`
+
+export function prepareFonts(): Promise<ParsedFaces> {
+  parsedFaces ??= (async () => {
+    const keys = Object.keys(fontUrls) as FontKey[]
+    const files = await Promise.all(keys.map((key) => readFont(fontUrls[key])))
+    const faces = {} as ParsedFaces
+    keys.forEach((key, index) => {
+      const face = createFont(new Uint8Array(files[index]))
+      face.layout(warmText)
+      faces[key] = face
+    })
+    return faces
+  })()
+  const pending = parsedFaces
+  pending.catch(() => {
+    if (parsedFaces === pending) parsedFaces = null
+  })
+  return pending
+}
+
+// pdfkit's face of one document, as far as measuring goes: it cuts a text
+// after every space and tab, lays out each piece once for the document, and
+// adds the pieces' advances from left to right.
+export type DocumentFace = {
+  layout(text: string, features?: unknown, onlyWidth?: boolean): { advanceWidth: number }
+  layoutCached(piece: string): { advanceWidth: number }
+}
+
+const isCut = (code: number) => code === 0x20 || code === 0x09
+
+// pdfkit measures every text it draws twice and every line being filled
+// again from its start. This gives the same sums, added in the same order,
+// from the sums already made up to each cut: a text costs its last pieces.
+export function rememberWidths(face: DocumentFace): void {
+  const measure = face.layout
+  const upToCut = new Map<string, number>()
+  const piece = (text: string) => face.layoutCached(text).advanceWidth
+  // The sum of the pieces of a text that ends just after a cut.
+  const headSum = (head: string): number => {
+    const cuts: number[] = []
+    let end = head.length
+    let sum = 0
+    for (;;) {
+      const known = upToCut.get(head.slice(0, end))
+      if (known !== undefined) {
+        sum = known
+        break
+      }
+      cuts.push(end)
+      let start = end - 1
+      while (start > 0 && !isCut(head.charCodeAt(start - 1))) start--
+      end = start
+      if (end === 0) break
+    }
+    for (let k = cuts.length - 1; k >= 0; k--) {
+      sum += piece(head.slice(end, cuts[k]))
+      end = cuts[k]
+      upToCut.set(head.slice(0, end), sum)
+    }
+    return sum
+  }
+  const advance = (text: string): number => {
+    let end = text.length
+    while (end > 0 && !isCut(text.charCodeAt(end - 1))) end--
+    const head = end === 0 ? 0 : headSum(text.slice(0, end))
+    return end === text.length ? head : head + piece(text.slice(end))
+  }
+  face.layout = function (text, features, onlyWidth) {
+    if (onlyWidth && !features) return { glyphs: null, positions: null, advanceWidth: advance(text) }
+    return measure.call(this, text, features, onlyWidth)
+  }
+}
+
 async function openFonts(doc: PDFDocument): Promise<PdfFonts> {
-  const keys = Object.keys(fontUrls) as FontKey[]
-  const files = await Promise.all(keys.map((key) => readFont(fontUrls[key])))
+  const faces = await prepareFonts()
   const fonts = {} as PdfFonts
-  keys.forEach((key, index) => {
-    const file = files[index]
-    // Opening the face here makes a file that is no font fail before anything is drawn.
-    doc.font(file)
+  for (const key of Object.keys(fontUrls) as FontKey[]) {
+    const face = faces[key]
+    doc.font(face)
+    rememberWidths((doc as unknown as { _font: DocumentFace })._font)
     fonts[key] = {
       use: (size) => {
-        doc.font(file).fontSize(size)
+        doc.font(face).fontSize(size)
       },
-      widthOf: (text, size) => doc.font(file).fontSize(size).widthOfString(text),
+      widthOf: (text, size) => doc.font(face).fontSize(size).widthOfString(text),
     }
-  })
+  }
   return fonts
 }
 
