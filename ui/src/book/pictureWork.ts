@@ -5,6 +5,11 @@
 
 export const maxImageEdge = 1600
 export const webpQuality = 0.86
+// The encoder's effort (0 to 6; its own default 4). At 2 a photo of 1600 ×
+// 1200 takes well under half the time, at the same quality setting, in much
+// the same size and some 0.2 dB of PSNR from the default's result; above 2
+// the time climbs steeply for little.
+export const webpMethod = 2
 
 // The size a picture is stored at: never larger, at least a pixel a side.
 export function scaledSize(width: number, height: number): { width: number; height: number } {
@@ -94,7 +99,7 @@ function bytesToBase64(bytes: Uint8Array): string {
 // the scaled pixels go through libwebp itself.
 async function encodeWebp(pixels: ImageData): Promise<string> {
   const { default: encode } = await import('@jsquash/webp/encode')
-  const buffer = await encode(pixels, { quality: Math.round(webpQuality * 100) })
+  const buffer = await encode(pixels, { quality: Math.round(webpQuality * 100), method: webpMethod })
   // In a worker the engine writes the data URL itself, at a fraction of the cost.
   const { FileReaderSync: ReaderSync } = globalThis as { FileReaderSync?: new () => { readAsDataURL(blob: Blob): string } }
   const url = ReaderSync
