@@ -7,18 +7,34 @@
 // - a board of 200 pictures scrolled and reordered by drag: the work of each
 //   frame, from the change to the end of the page's layout of it, median
 //   against 16 ms, with the frame intervals the engine gave.
-//   node bench/mood/run.mjs [RUNS]
+//   node bench/mood/run.mjs [RUNS] [--drawing compositing|cpu] [--vs OLD_BUILD]
+// The web view draws as --drawing says (with compositing unless told). With
+// --vs, each run is made in a program of its own, this build's and the other
+// build's (velloquine-e2e of that folder) in turn, and the figures of both
+// are given side by side.
 // Needs build/velloquine-e2e and build/velloquine-invoke (bash tools/build.sh).
 // It reports; it never fails on a time.
+import { spawnSync } from 'node:child_process'
 import { randomUUID } from 'node:crypto'
-import { join } from 'node:path'
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
+import { tmpdir } from 'node:os'
+import { join, resolve } from 'node:path'
+import { fileURLToPath } from 'node:url'
 
 import { makeHome, startProgram } from '../../e2e/harness.mjs'
 import { newNotebook, shown } from '../../e2e/helpers.mjs'
-import { load, median, ms } from '../report.mjs'
+import { load, median, ms, takeOption } from '../report.mjs'
 import { rgbPng } from '../../e2e/png.mjs'
 
-const runs = Number(process.argv[2] ?? 3)
+const args = process.argv.slice(2)
+const option = (name) => takeOption(args, name)
+const old = option('--vs')
+const drawing = option('--drawing') ?? 'compositing'
+if (drawing !== 'compositing' && drawing !== 'cpu') throw new Error(`--drawing is compositing or cpu, not ${drawing}`)
+const photoFolder = option('--photos')
+const one = args[0] === '--one'
+if (one) args.shift()
+const runs = Number(args[0] ?? 3)
 
 // A photo-sized picture: soft gradients in a colour of its own, with a grain
 // that keeps the encoder working as on a photo.
@@ -38,9 +54,49 @@ function photo(index, width = 4000, height = 3000) {
   return rgbPng(width, height, rows)
 }
 
+// With --vs: the runs of both builds in turn, each in a program of its own,
+// on the same photos.
+if (old && !one) {
+  const folder = mkdtempSync(join(tmpdir(), 'velloquine-mood-'))
+  try {
+    for (let index = 0; index < 20; index++) writeFileSync(join(folder, `photo-${index}.png`), photo(index))
+    const builds = [['this build', null], ['other build', resolve(old)]]
+    const figures = new Map(builds.map(([name]) => [name, []]))
+    const loadBefore = load()
+    for (let run = 0; run < runs; run++) {
+      for (const [name, build] of builds) {
+        const env = { ...process.env }
+        if (build) env.VELLOQUINE_BUILD = build
+        const child = spawnSync(process.execPath, [fileURLToPath(import.meta.url), '--one', '1', '--drawing', drawing, '--photos', folder], {
+          env,
+          encoding: 'utf8',
+          maxBuffer: 1 << 24,
+        })
+        if (child.status !== 0) throw new Error(`the mood board in ${build ?? 'build'} failed:\n${child.stderr}`)
+        figures.get(name).push(JSON.parse(child.stdout.trim().split('\n').pop()))
+      }
+    }
+    console.log(`adding 20 photos of 4000 × 3000, drawing: ${drawing}, median of ${runs} runs each, the builds in turn`)
+    const together = new Map()
+    for (const [name] of builds) {
+      const all = figures.get(name)
+      const atOnce = all.flatMap((figure) => figure.atOnce)
+      const oneByOne = all.flatMap((figure) => figure.oneByOne)
+      together.set(name, median(atOnce))
+      console.log(
+        `${name}: at once by a drop until the 20 tiles show ${ms(median(atOnce))} (goal: at most 4 s on 8 cores; runs ${atOnce.map(ms).join(', ')}); one by one ${ms(median(oneByOne))} (runs ${oneByOne.map(ms).join(', ')}); ratio ${(median(atOnce) / median(oneByOne)).toFixed(2)}x (goal: at most 0.5x); scrolling 200 pictures, median work per frame ${ms(median(all.map((figure) => figure.scrolling)))}; reordering ${ms(median(all.map((figure) => figure.dragging)))}`,
+      )
+    }
+    console.log(`at once, this build / other build: ${(together.get('this build') / together.get('other build')).toFixed(2)}x`)
+    console.log(`load average (1, 5, 15 min): ${loadBefore} before, ${load()} after`)
+  } finally {
+    rmSync(folder, { recursive: true, force: true })
+  }
+  process.exit(0)
+}
 
 const loadBefore = load()
-const home = makeHome({ compositing: true })
+const home = makeHome({ compositing: drawing === 'compositing' })
 const app = await startProgram(home)
 try {
   // A notebook on its mood board.
@@ -49,7 +105,9 @@ try {
   await shown(app, '.mood-board')
 
   // The photos go to the page once and stay there as files.
-  const photos = Array.from({ length: 20 }, (_, index) => photo(index))
+  const photos = Array.from({ length: 20 }, (_, index) =>
+    photoFolder ? readFileSync(join(photoFolder, `photo-${index}.png`)) : photo(index),
+  )
   await app.run('window.__photos = []')
   for (const [index, bytes] of photos.entries()) {
     await app.run(
@@ -178,20 +236,25 @@ try {
   const moved = await app.run('return window.__velloquineTest.book.mood.slice(0, 3).map((one) => one.position).join()')
   if (moved !== '0,1,2') throw new Error(`the reordered list is numbered ${moved}`)
 
-  console.log(
-    `adding 20 photos of 4000 × 3000 (${megabytes.toFixed(0)} MB of PNG) on ${await app.run('return navigator.hardwareConcurrency')} cores, median of ${runs}: at once by a drop until the 20 tiles show ${ms(together)} (goal: at most 4 s on 8 cores; runs ${atOnce.map(ms).join(', ')}); one by one through importImages ${ms(serial)} (runs ${oneByOne.map(ms).join(', ')}); ratio ${(together / serial).toFixed(2)}x (goal: at most 0.5x)`,
-  )
-  for (const [name, result] of [
-    ['scrolling 200 pictures', scrolling],
-    ['reordering 200 pictures by drag', dragging],
-  ]) {
-    const all = Object.values(result.work).flat()
-    const kinds = Object.entries(result.work).map(([kind, work]) => `${kind} ${ms(median(work))} (${work.length})`)
+  const perFrame = (result) => median(Object.values(result.work).flat())
+  if (one) console.log(JSON.stringify({ atOnce, oneByOne, scrolling: perFrame(scrolling), dragging: perFrame(dragging) }))
+  else report(await app.run('return navigator.hardwareConcurrency'))
+  function report(cores) {
     console.log(
-      `${name}: median work per frame ${ms(median(all))} over ${all.length} frames (goal: at most 16 ms), the slowest ${ms(Math.max(...all))}${kinds.length > 1 ? `; by step: ${kinds.join(', ')}` : ''}; median frame interval ${ms(median(result.gaps))}`,
+      `drawing: ${drawing}; adding 20 photos of 4000 × 3000 (${megabytes.toFixed(0)} MB of PNG) on ${cores} cores, median of ${runs}: at once by a drop until the 20 tiles show ${ms(together)} (goal: at most 4 s on 8 cores; runs ${atOnce.map(ms).join(', ')}); one by one through importImages ${ms(serial)} (runs ${oneByOne.map(ms).join(', ')}); ratio ${(together / serial).toFixed(2)}x (goal: at most 0.5x)`,
     )
+    for (const [name, result] of [
+      ['scrolling 200 pictures', scrolling],
+      ['reordering 200 pictures by drag', dragging],
+    ]) {
+      const all = Object.values(result.work).flat()
+      const kinds = Object.entries(result.work).map(([kind, work]) => `${kind} ${ms(median(work))} (${work.length})`)
+      console.log(
+        `${name}: median work per frame ${ms(median(all))} over ${all.length} frames (goal: at most 16 ms), the slowest ${ms(Math.max(...all))}${kinds.length > 1 ? `; by step: ${kinds.join(', ')}` : ''}; median frame interval ${ms(median(result.gaps))}`,
+      )
+    }
+    console.log(`load average (1, 5, 15 min): ${loadBefore} before, ${load()} after`)
   }
-  console.log(`load average (1, 5, 15 min): ${loadBefore} before, ${load()} after`)
 } finally {
   await app.close()
   home.remove()

@@ -95,8 +95,24 @@ describe('the picture workers', () => {
     expect(FakeWorker.all).toHaveLength(maxPictureWorkers)
   })
 
+  // The web process keeps a quarter of the cores for its own threads.
+  it.each([
+    [1, 1],
+    [2, 2],
+    [4, 3],
+    [8, 6],
+    [12, 8],
+  ])('start as many workers on %i cores as %i', async (cores, workers) => {
+    const { importImages } = await freshPool(cores)
+    void importImages(files(...Array.from({ length: 20 }, (_, n) => `p${n}.png`)))
+    await settle()
+    expect(FakeWorker.all).toHaveLength(workers)
+    expect(FakeWorker.all.every((worker) => worker.jobs.length === 1)).toBe(true)
+  })
+
   it('leave out a file a worker cannot read and report the batch once', async () => {
-    const { importImages, onImportFailure } = await freshPool(4)
+    // Enough cores for a worker for each of the four files.
+    const { importImages, onImportFailure } = await freshPool(6)
     const reports = vi.fn()
     const stop = onImportFailure(reports)
     const batch = importImages(files('a.png', 'bad1.png', 'bad2.png', 'd.png'))

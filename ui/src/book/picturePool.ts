@@ -1,4 +1,4 @@
-// The picture workers: a few of them, about one per processor core, read
+// The picture workers: a few of them, three for every four processor cores, read
 // picture files side by side, so that a batch of photos is not decoded and
 // encoded one after another on the page's own thread. Each worker holds one
 // file at a time (a decoded photo is large); the rest wait in order. Where
@@ -39,9 +39,13 @@ function encoderModule(): Promise<WebAssembly.Module | null> {
   return encoder
 }
 
+// Three workers for every four cores: the web process's own threads (the
+// page, its drawing, the reading of the files' bytes) need the rest, and with
+// a worker on every core each picture took so much longer that a batch of
+// photos came in later than with fewer workers.
 export function pictureWorkerCount(): number {
   const cores = typeof navigator === 'undefined' ? 1 : navigator.hardwareConcurrency || 1
-  return Math.max(1, Math.min(cores, maxPictureWorkers))
+  return Math.max(1, Math.min(Math.ceil((cores * 3) / 4), maxPictureWorkers))
 }
 
 // One picture file read by the next free worker (or by the page where

@@ -5,12 +5,88 @@
 
 export const maxImageEdge = 1600
 export const webpQuality = 0.86
+// The encoder's effort (0 to 6; its own default 4). At 2 a photo of 1600 ×
+// 1200 takes well under half the time, at the same quality setting, in much
+// the same size and some 0.2 dB of PSNR from the default's result; above 2
+// the time climbs steeply for little.
+export const webpMethod = 2
 
 // The size a picture is stored at: never larger, at least a pixel a side.
 export function scaledSize(width: number, height: number): { width: number; height: number } {
   const scale = Math.min(1, maxImageEdge / Math.max(width, height))
   return { width: Math.max(1, Math.round(width * scale)), height: Math.max(1, Math.round(height * scale)) }
 }
+
+// The size a PNG or JPEG file says its picture has, read from its first
+// bytes, so that the decoder can be asked for the stored size straight away
+// rather than for the whole picture and a scaled copy of it. Nothing for
+// other kinds of file, for a header this does not follow, and for a JPEG
+// whose camera data turns it (its sides may then swap): those are decoded
+// whole first.
+export function headerSize(head: Uint8Array): { width: number; height: number } | null {
+  const view = new DataView(head.buffer, head.byteOffset, head.byteLength)
+  const byte = (at: number) => (at < head.length ? head[at] : -1)
+  const word = (at: number) => (at + 2 <= head.length ? view.getUint16(at) : -1)
+  const png = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]
+  if (png.every((value, at) => byte(at) === value)) {
+    if (head.length < 24 || String.fromCharCode(...head.subarray(12, 16)) !== 'IHDR') return null
+    const width = view.getUint32(16)
+    const height = view.getUint32(20)
+    return width > 0 && height > 0 ? { width, height } : null
+  }
+  if (word(0) !== 0xffd8) return null
+  let at = 2
+  while (at + 4 <= head.length) {
+    if (byte(at) !== 0xff) return null
+    const marker = byte(at + 1)
+    // Fill bytes before a marker, and markers that stand alone.
+    if (marker === 0xff) {
+      at += 1
+      continue
+    }
+    if (marker === 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
+      at += 2
+      continue
+    }
+    const length = word(at + 2)
+    if (length < 2) return null
+    if (marker === 0xe1 && exifTurns(head.subarray(at + 4, at + 2 + length))) return null
+    // Start of a frame: any SOF but the Huffman table, arithmetic coding and restart markers.
+    if (marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc) {
+      const height = word(at + 5)
+      const width = word(at + 7)
+      return width > 0 && height > 0 ? { width, height } : null
+    }
+    if (marker === 0xd9 || marker === 0xda) return null
+    at += 2 + length
+  }
+  return null
+}
+
+// Whether a JPEG's camera data (an APP1 segment's body) sets an orientation
+// other than upright; camera data that cannot be followed counts as turning.
+function exifTurns(body: Uint8Array): boolean {
+  if (String.fromCharCode(...body.subarray(0, 6)) !== 'Exif\0\0') return false
+  const tiff = body.subarray(6)
+  if (tiff.length < 8) return true
+  const view = new DataView(tiff.buffer, tiff.byteOffset, tiff.byteLength)
+  const order = String.fromCharCode(tiff[0], tiff[1])
+  if (order !== 'II' && order !== 'MM') return true
+  const little = order === 'II'
+  const first = view.getUint32(4, little)
+  if (first + 2 > tiff.length) return true
+  const count = view.getUint16(first, little)
+  for (let entry = 0; entry < count; entry++) {
+    const at = first + 2 + entry * 12
+    if (at + 12 > tiff.length) return true
+    if (view.getUint16(at, little) === 0x0112) return view.getUint16(at + 8, little) !== 1
+  }
+  return false
+}
+
+// The most of a file's start read for its size: a JPEG's camera data may
+// come before its frame header and takes up to 64 kB.
+const headBytes = 1 << 17
 
 function bytesToBase64(bytes: Uint8Array): string {
   let binary = ''
@@ -23,8 +99,12 @@ function bytesToBase64(bytes: Uint8Array): string {
 // the scaled pixels go through libwebp itself.
 async function encodeWebp(pixels: ImageData): Promise<string> {
   const { default: encode } = await import('@jsquash/webp/encode')
-  const buffer = await encode(pixels, { quality: Math.round(webpQuality * 100) })
-  const url = `data:image/webp;base64,${bytesToBase64(new Uint8Array(buffer))}`
+  const buffer = await encode(pixels, { quality: Math.round(webpQuality * 100), method: webpMethod })
+  // In a worker the engine writes the data URL itself, at a fraction of the cost.
+  const { FileReaderSync: ReaderSync } = globalThis as { FileReaderSync?: new () => { readAsDataURL(blob: Blob): string } }
+  const url = ReaderSync
+    ? new ReaderSync().readAsDataURL(new Blob([buffer], { type: 'image/webp' }))
+    : `data:image/webp;base64,${bytesToBase64(new Uint8Array(buffer))}`
   if (!url.startsWith('data:image/webp;base64,') || buffer.byteLength === 0) throw new Error('the picture could not be encoded')
   return url
 }
@@ -33,9 +113,10 @@ async function encodeWebp(pixels: ImageData): Promise<string> {
 // no picture this engine can decode. The encoding waits for `encoderReady`
 // where the encoder is still being made ready; the decoding does not.
 export async function pictureFromFile(file: Blob, encoderReady?: Promise<unknown>): Promise<string> {
-  const bitmap = await createImageBitmap(file)
+  const bitmap = await decodeScaled(file)
   let pixels: ImageData
   try {
+    // A picture decoded at its stored size is drawn as it is.
     const { width, height } = scaledSize(bitmap.width, bitmap.height)
     const surface = new OffscreenCanvas(width, height)
     const context = surface.getContext('2d')
@@ -50,4 +131,19 @@ export async function pictureFromFile(file: Blob, encoderReady?: Promise<unknown
   }
   await encoderReady
   return encodeWebp(pixels)
+}
+
+// A picture file decoded: straight to its stored size where its header tells
+// the size (decoding a photo whole takes a surface four times its stored
+// size and a second pass to scale it), otherwise whole.
+async function decodeScaled(file: Blob): Promise<ImageBitmap> {
+  let size: { width: number; height: number } | null = null
+  try {
+    size = headerSize(new Uint8Array(await file.slice(0, headBytes).arrayBuffer()))
+  } catch {
+    size = null
+  }
+  const stored = size && scaledSize(size.width, size.height)
+  if (!size || !stored || (stored.width === size.width && stored.height === size.height)) return createImageBitmap(file)
+  return createImageBitmap(file, { resizeWidth: stored.width, resizeHeight: stored.height, resizeQuality: 'high' })
 }
