@@ -114,6 +114,20 @@ constexpr const char* kPageWatch = R"JS((() => {
     if (frames < 40) requestAnimationFrame(frame)
   }
   requestAnimationFrame(frame)
+  document.fonts?.addEventListener('loadingdone', (event) => {
+    for (const face of event.fontfaces) marks.push([`font ${face.family} ${face.style} ${face.weight} in`, at()])
+  })
+  // Stretches of over 8 ms in which the page's thread took no message.
+  const pings = new MessageChannel()
+  let last = at()
+  let pinged = 0
+  pings.port1.onmessage = () => {
+    const now = at()
+    if (now - last > 8) marks.push([`busy from ${(last - performance.timeOrigin).toFixed(0)} ms for ${(now - last).toFixed(0)} ms`, last])
+    last = now
+    if (++pinged < 20000 && !window.__startupDrawn) pings.port2.postMessage(0)
+  }
+  pings.port2.postMessage(0)
   const channel = window.webkit?.messageHandlers?.velloquine
   if (channel) {
     const post = channel.postMessage.bind(channel)
@@ -159,7 +173,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
       "    ? requestAnimationFrame(() => requestAnimationFrame(drawn)) : requestAnimationFrame(look);"
       "  look();"
       "});";
-  if (g_marks) function += std::string(kCollect) + "return JSON.stringify(marks);";
+  if (g_marks) function += "window.__startupDrawn = true;" + std::string(kCollect) + "return JSON.stringify(marks);";
   webkit_web_view_call_async_javascript_function(view, function.c_str(), -1, g_variant_dict_end(&arguments), nullptr,
                                                  nullptr, nullptr, on_drawn, nullptr);
 }
@@ -170,6 +184,18 @@ gboolean on_first_draw(GtkWidget* widget, cairo_t*, gpointer) {
   startup_mark("view first drawn");
   g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(on_first_draw), nullptr);
   return FALSE;
+}
+
+// Stretches of over 8 ms in which this process's main loop ran nothing else.
+gboolean look_for_busy_loop(gpointer) {
+  static long long last = 0;
+  const long long now = now_ns();
+  if (last != 0 && now - last > 8000000) {
+    const std::string name = "native busy for " + std::to_string((now - last) / 1000000) + " ms";
+    g_native_marks.emplace_back(name, last);
+  }
+  last = now;
+  return G_SOURCE_CONTINUE;
 }
 
 gboolean on_first_idle(gpointer) {
@@ -195,4 +221,5 @@ void report_when_drawn(WebKitWebView* view, const char* selector, bool marks) {
   g_signal_connect(view, "map", G_CALLBACK(on_mapped), nullptr);
   g_signal_connect(view, "draw", G_CALLBACK(on_first_draw), nullptr);
   g_idle_add_full(G_PRIORITY_LOW, on_first_idle, nullptr, nullptr);
+  g_timeout_add_full(G_PRIORITY_HIGH, 1, look_for_busy_loop, nullptr, nullptr);
 }
