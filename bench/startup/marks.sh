@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Where the start-up time goes: runs the program's start-up probe and the
 # minimal WebKitGTK window with --marks in turn, and prints each step's
-# median time since the process was started (in ms), in order.
+# median time since the process was started (in ms), in order. The busy
+# stretches of either main loop differ from run to run and are left out
+# here; run a probe with --marks by hand to see them.
 #   bash bench/startup/marks.sh [RUNS] [BUILD]   (default 7 runs, build)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -25,7 +27,7 @@ run() {
   local start
   start=$(date +%s%N)
   "$1" --marks | awk -v start="$start" '
-    $1 == "mark" { name = $2; for (i = 3; i < NF; i++) name = name " " $i; printf "%s\t%.1f\n", name, ($NF - start) / 1e6 }
+    $1 == "mark" && !/busy/ { name = $2; for (i = 3; i < NF; i++) name = name " " $i; printf "%s\t%.1f\n", name, ($NF - start) / 1e6 }
     $1 == "drawn" { printf "drawn (reported)\t%.1f\n", ($2 - start) / 1e6 }'
 }
 
