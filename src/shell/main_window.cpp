@@ -21,6 +21,7 @@ constexpr const char* kOrigin = "velloquine://localhost";
 
 void answer_asset_request(WebKitURISchemeRequest* request, gpointer) {
   const std::string path = webkit_uri_scheme_request_get_path(request);
+  if (the_shell().on_asset_request != nullptr) the_shell().on_asset_request(path.c_str());
   const auto content = embedded_file_content(kPageAssets, path.empty() ? "/" : path);
   if (!content) {
     static const char kNotFound[] = "Not found";
@@ -246,7 +247,6 @@ WebKitWebContext* make_web_context(Shell& shell, const std::string& data_folder)
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
-  turn_on_spell_checking(context);
   if (shell.options.automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), nullptr);
@@ -342,6 +342,12 @@ Status create_main_window(Shell& shell) {
   g_signal_connect(shell.view, "web-process-terminated", G_CALLBACK(on_web_process_gone), nullptr);
   if (shell.on_view_created != nullptr) shell.on_view_created(shell.view);
 
+  // The page starts loading before the window is built: starting the web
+  // view's processes is the longest step of the start, and the window, its
+  // menu bar and the spelling dictionaries are made meanwhile.
+  const std::string page = std::string(kOrigin) + "/" + kMainWindowPage;
+  webkit_web_view_load_uri(shell.view, page.c_str());
+
   shell.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(shell.window), kMainWindowTitle);
   gtk_widget_set_name(shell.window, kMainWindowLabel);
@@ -364,10 +370,9 @@ Status create_main_window(Shell& shell) {
   g_signal_connect(shell.window, "key-press-event", G_CALLBACK(on_key_press), nullptr);
   g_signal_connect(shell.window, "destroy", G_CALLBACK(on_destroy), nullptr);
 
-  const std::string page = std::string(kOrigin) + "/" + kMainWindowPage;
-  webkit_web_view_load_uri(shell.view, page.c_str());
   gtk_widget_show_all(shell.window);
   gtk_window_present(GTK_WINDOW(shell.window));
+  turn_on_spell_checking(shell.context);
   return done();
 }
 

@@ -70,6 +70,9 @@ struct Shell {
   std::map<std::string, std::set<long long>> listeners;
   // For the start-up benchmark: called with the web view once it exists.
   void (*on_view_created)(WebKitWebView*) = nullptr;
+  // For the start-up benchmark: called with the path of each of the page's
+  // files as the web view asks for it.
+  void (*on_asset_request)(const char* path) = nullptr;
   // Test hook: the next file dialog answers this path (or cancels) unseen.
   std::optional<std::optional<std::string>> next_dialog_answer;
 };
