@@ -2,27 +2,15 @@
 // keys typed GAP ms apart (default 150, so that no queue builds and each
 // key's own cost shows), each key split into its stages on the wall clock.
 //   node bench/typing/probe.mjs [cpu|compositing] [GAP] [FIELDS]
-import { execFileSync } from 'node:child_process'
 
 import { median } from '../report.mjs'
-import { book, openers, typedText } from './session.mjs'
+import { enterStory, programWithBook, typedText } from './session.mjs'
 
 const mode = process.argv[2] ?? 'cpu'
 const gap = Number(process.argv[3] ?? 150)
 const fields = (process.argv[4] ?? 'story,card,note').split(',')
 
-const { displayName, invokeHeadless, makeHome, startProgram, until } = await import('../../e2e/harness.mjs')
-const home = makeHome({ compositing: mode === 'compositing', windowManager: true })
-const path = `${home.home}/Documents/The Keeper.velloquine`
-const state = book()
-const [created, saved] = await invokeHeadless(home, [
-  { cmd: 'book_create', args: { path, state: JSON.stringify({ ...state, cast: [], notes: [] }), at: '2026-03-01T09:00:00.000Z', replace: true } },
-  { cmd: 'book_save', args: { path, request: { state: JSON.stringify(state), add_images: {}, changes: ['everything'], at: '2026-03-01T09:01:00.000Z' } } },
-])
-if (created.err || saved.err) throw new Error(created.err ?? saved.err)
-const display = await displayName()
-const x = (...args) => execFileSync('xdotool', args, { encoding: 'utf8', env: { ...process.env, DISPLAY: display } }).trim()
-const app = await startProgram(home)
+const { app, home, x, until } = await programWithBook(mode)
 
 // Per key on the page: keydown, input, the input's handlers done, the end
 // of its task (a message posted from it), the animation frame, the frame
@@ -96,28 +84,9 @@ const pageProbe = `
 `
 
 try {
-  const drawn = `(selector) => new Promise((done) => {
-    const look = () => document.querySelector(selector)
-      ? requestAnimationFrame(() => requestAnimationFrame(() => done()))
-      : requestAnimationFrame(look)
-    look()
-  })`
-  const click = (selector) => `document.querySelector(${JSON.stringify(selector)}).click()`
-  await app.run(`await (${drawn})('.start-recent-item'); ${click('.start-recent-item')}; await (${drawn})('.fresh-notebook')`)
-  await app.run(`${click('.fresh-notebook')}; await (${drawn})('#story-step')`)
-  const window = await until('the window on the display', () => {
-    try {
-      return x('search', '--onlyvisible', '--name', '^VELLOQUINE$').split('\n')[0]
-    } catch {
-      return null
-    }
-  })
-  x('windowactivate', '--sync', window)
-  const places = openers(drawn, click)
+  const place = await enterStory(app, x, until)
   for (const field of fields) {
-    await app.run(`${places[field].open}
-      await (${drawn})(${JSON.stringify(places[field].field)})
-      await new Promise((done) => setTimeout(done, 1000))`)
+    await place(field)
     await app.run(pageProbe)
     await app.invoke('plugin:test|frame_log', { start: true })
     const count = 40

@@ -1,6 +1,55 @@
 // What the typing benchmarks share: the book, the three fields and how each
 // is opened and focused, and the text typed.
 
+// A program under the X server's keys, with the benchmark's book listed on
+// its start desk; `mode` is "cpu" or "compositing". Gives the program, its
+// home, `x` (xdotool on the program's display) and the harness's `until`.
+export async function programWithBook(mode) {
+  const { execFileSync } = await import('node:child_process')
+  const { displayName, invokeHeadless, makeHome, startProgram, until } = await import('../../e2e/harness.mjs')
+  const home = makeHome({ compositing: mode === 'compositing', windowManager: true })
+  const path = `${home.home}/Documents/The Keeper.velloquine`
+  const state = book()
+  const [created, saved] = await invokeHeadless(home, [
+    { cmd: 'book_create', args: { path, state: JSON.stringify({ ...state, cast: [], notes: [] }), at: '2026-03-01T09:00:00.000Z', replace: true } },
+    { cmd: 'book_save', args: { path, request: { state: JSON.stringify(state), add_images: {}, changes: ['everything'], at: '2026-03-01T09:01:00.000Z' } } },
+  ])
+  if (created.err || saved.err) throw new Error(created.err ?? saved.err)
+  const display = await displayName()
+  const x = (...args) => execFileSync('xdotool', args, { encoding: 'utf8', env: { ...process.env, DISPLAY: display } }).trim()
+  const app = await startProgram(home)
+  return { app, home, x, until }
+}
+
+// Opens the book from the start desk onto its story, brings the window to
+// the front for the X server's keys, and returns `place(field)`, which opens
+// a field ("story", "card" or "note"), puts the caret in it and lets the page
+// settle for a second.
+export async function enterStory(app, x, until) {
+  const drawn = `(selector) => new Promise((done) => {
+    const look = () => document.querySelector(selector)
+      ? requestAnimationFrame(() => requestAnimationFrame(() => done()))
+      : requestAnimationFrame(look)
+    look()
+  })`
+  const click = (selector) => `document.querySelector(${JSON.stringify(selector)}).click()`
+  await app.run(`await (${drawn})('.start-recent-item'); ${click('.start-recent-item')}; await (${drawn})('.fresh-notebook')`)
+  await app.run(`${click('.fresh-notebook')}; await (${drawn})('#story-step')`)
+  const window = await until('the window on the display', () => {
+    try {
+      return x('search', '--onlyvisible', '--name', '^VELLOQUINE$').split('\n')[0]
+    } catch {
+      return null
+    }
+  })
+  x('windowactivate', '--sync', window)
+  const places = openers(drawn, click)
+  return (field) =>
+    app.run(`${places[field].open}
+      await (${drawn})(${JSON.stringify(places[field].field)})
+      await new Promise((done) => setTimeout(done, 1000))`)
+}
+
 // The script that opens each field and puts the caret in it, given the
 // page's helpers to wait for a drawn element and to click one.
 export function openers(drawn, click) {
