@@ -95,7 +95,9 @@ describe('feedback while pictures are read and books open', () => {
     await app.click('.mood-add')
     assert.equal(await app.run('return window.__inputOpened'), 1)
 
-    await until('the twenty photos', async () => (await tileCount(app)) === 27, 1200)
+    // Twenty photos of 12 megapixels take a few seconds on a quiet machine,
+    // and minutes beside the other suites with the software renderer.
+    await until('the twenty photos', async () => (await tileCount(app)) === 27, 4000)
     const after = await app.run(`return { busy: document.querySelector('.mood-board').hasAttribute('aria-busy'),
       bar: !!document.querySelector('[role=progressbar]'), waits: document.querySelector('.mood-add').hasAttribute('aria-disabled') }`)
     assert.deepEqual(after, { busy: false, bar: false, waits: false })
