@@ -42,8 +42,10 @@ class LockHolder {
     }
     close(feed[0]);
     // The ready file appears only once the lock is held (-bail stops the
-    // shell at a failed BEGIN).
-    const std::string script = "BEGIN IMMEDIATE;\n.shell touch '" + ready_file + "'\n.shell sleep " +
+    // shell at a failed BEGIN). The shell waits at its COMMIT, as any
+    // writer would, for the moment in which the waiting save looks at the
+    // file between its tries.
+    const std::string script = ".timeout 5000\nBEGIN IMMEDIATE;\n.shell touch '" + ready_file + "'\n.shell sleep " +
                                std::to_string(seconds) + "\nCOMMIT;\n";
     const bool written = write(feed[1], script.data(), script.size()) == static_cast<ssize_t>(script.size());
     close(feed[1]);
