@@ -33,13 +33,7 @@ for build in "${builds[@]}"; do
   echo "$build: main script $(scripts "$build" | head -1 | cut -d' ' -f2) bytes; chunks: $(scripts "$build" | tail -n +2 | tr '\n' ' ' | sed 's/ \([0-9]*\) / \1, /g; s/, $//')"
 done
 
-display=:$((200 + RANDOM % 200))
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-home=$(mktemp -d)
-trap 'kill $xvfb 2>/dev/null; rm -rf "$home"' EXIT
-sleep 1
-export DISPLAY=$display HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+source bench/headless_display.sh
 
 drawn() {  # milliseconds from the start to the drawn start desk
   local start end

@@ -14,13 +14,7 @@ probe=$build/bench/velloquine-startup-probe
 minimal=$build/bench/minimal-webview
 [ -x "$probe" ] && [ -x "$minimal" ] || { echo "build first: bash tools/build.sh (no $probe)"; exit 1; }
 
-display=:$((200 + RANDOM % 200))
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-home=$(mktemp -d)
-trap 'kill $xvfb 2>/dev/null; rm -rf "$home"' EXIT
-sleep 1
-export DISPLAY=$display HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+source bench/headless_display.sh
 
 # One run's marks as "name<TAB>ms since start".
 run() {

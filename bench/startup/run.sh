@@ -20,13 +20,7 @@ minimal=$build/bench/minimal-webview
 [ -x "$probe" ] && [ -x "$minimal" ] || { echo "build first: bash tools/build.sh (no $probe)"; exit 1; }
 [ -z "$other" ] || [ -x "$other_probe" ] || { echo "no $other_probe"; exit 1; }
 
-display=:$((200 + RANDOM % 200))
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-sleep 1
-home=$(mktemp -d)
-export DISPLAY=$display HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+source bench/headless_display.sh
 
 measure() {  # prints "milliseconds rss_self_kb rss_children_kb"
   local start end line
@@ -69,4 +63,3 @@ if [ -n "$other" ]; then
   echo "other build ($other): ${o} ms, ratio to the minimal window $(ratio "$o" "$m")x; first start with empty caches ${oc} ms; this build / other: $(ratio "$p" "$o")x, first start $(ratio "$c" "$oc")x"
 fi
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-rm -rf "$home"
