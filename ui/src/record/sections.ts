@@ -54,7 +54,7 @@ const sectionTexts: readonly string[] = sectionOrder.map((key) => texts.sections
 const rankOf = (key: SectionKey) => sectionOrder.indexOf(key)
 export const noSection = -1
 const notesRank = rankOf('notes')
-const picturesRank = rankOf('pictures')
+export const picturesRank = rankOf('pictures')
 
 // Note kind → section.
 const noteRanks = new Map<string, number>(
@@ -125,8 +125,6 @@ export function pathFacts(path: string, noteKinds: NoteKinds): PathFacts {
   const first = firstSegment(path)
   return { first, writing: writes('edit', path, first), rank: sectionOf('edit', path, first, noteKinds) }
 }
-
-export const picturesSection = picturesRank
 
 export function sectionLabel(entry: WorkRecordEntry, noteKinds: NoteKinds = noNoteKinds): string | null {
   const path = textOf(entry.path)

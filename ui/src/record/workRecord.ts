@@ -19,7 +19,7 @@ import {
 } from './recordEntries'
 import { groupRecordId } from './recordText'
 import { parseTime } from './recordTime'
-import { countsAsWriting, noSection, type PathFacts, pathFacts, picturesSection } from './sections'
+import { countsAsWriting, noSection, type PathFacts, pathFacts, picturesRank } from './sections'
 import { type Save, sittingsOf } from './sittings'
 
 // What the summary's readers and its tests take from here.
@@ -121,7 +121,7 @@ export function summarize(record: BookWorkRecord, noteKinds: NoteKinds = noNoteK
       if (picture || facts.writing) {
         save.added += Math.max(0, added)
         save.removed += Math.max(0, removed)
-        const rank = picture ? picturesSection : facts.rank
+        const rank = picture ? picturesRank : facts.rank
         if (rank !== noSection) save.where |= 1 << rank
       }
       const candidates = kind === 'edit' && added > 0 ? pending.get(first) : undefined
