@@ -40,8 +40,8 @@ async function expectOpen(app, step, value) {
 const nutshell = (app) =>
   app.run(`const field = document.getElementById('story-nutshell'); return { value: field.value, className: field.className }`)
 
-// The nutshell takes a step's new text in a render of its own, a moment
-// after the keystroke: it is given a little while to show it.
+// The nutshell takes a step's new text once the typing rests (a quarter of
+// a second): it is given a little while to show it.
 async function expectNutshell(app, expected) {
   let shown
   for (let tries = 0; tries < 50; tries++) {

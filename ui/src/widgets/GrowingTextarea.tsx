@@ -13,6 +13,25 @@ function fit(area: HTMLTextAreaElement | null) {
   area.style.height = `${area.scrollHeight}px`
 }
 
+// Whether `next` is `previous` with text put in at one place and nothing
+// taken out: such a text can need more lines, never fewer.
+export function onlyInserted(previous: string, next: string): boolean {
+  if (next.length < previous.length) return false
+  let head = 0
+  while (head < previous.length && previous.charCodeAt(head) === next.charCodeAt(head)) head++
+  let tail = 0
+  while (tail < previous.length - head && previous.charCodeAt(previous.length - 1 - tail) === next.charCodeAt(next.length - 1 - tail)) tail++
+  return head + tail === previous.length
+}
+
+// After text was only put in, the area grows if its text no longer fits and
+// is otherwise left alone: collapsing it to measure would lay it out and
+// repaint all of it for every key.
+function grow(area: HTMLTextAreaElement | null) {
+  if (!area) return
+  if (area.style.height === '' || area.scrollHeight > area.clientHeight) fit(area)
+}
+
 // A text area always exactly as tall as its text.
 export function GrowingTextarea({ className = '', value, oneLine = false, onChange, onKeyDown, ref, ...rest }: GrowingTextareaProps) {
   const own = useRef<HTMLTextAreaElement | null>(null)
@@ -25,7 +44,13 @@ export function GrowingTextarea({ className = '', value, oneLine = false, onChan
     [ref],
   )
 
-  useLayoutEffect(() => fit(own.current), [value])
+  const fitted = useRef<string | null>(null)
+  useLayoutEffect(() => {
+    const previous = fitted.current
+    fitted.current = value
+    if (previous !== null && onlyInserted(previous, value)) grow(own.current)
+    else fit(own.current)
+  }, [value])
   useLayoutEffect(() => {
     const area = own.current
     if (!area || typeof ResizeObserver === 'undefined') return

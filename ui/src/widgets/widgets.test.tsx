@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { CardMenu } from './CardMenu'
 import { EditableText } from './EditableText'
 import { FeedbackDialog } from './FeedbackDialog'
-import { GrowingTextarea } from './GrowingTextarea'
+import { GrowingTextarea, onlyInserted } from './GrowingTextarea'
 import { InsidePages } from './InsidePages'
 import { Notice } from './Notice'
 import widgetsCss from '../styles/widgets.css?raw'
@@ -92,6 +92,21 @@ it('turns a pasted three-line text into one line in a one-line text area', () =>
   expect(onChange).toHaveBeenCalledWith('One line two lines three')
   const enter = fireEvent.keyDown(area, { key: 'Enter' })
   expect(enter).toBe(false)
+})
+
+it.each([
+  ['typed at the end', 'A keeper', 'A keeper c', true],
+  ['typed in the middle', 'A keeper', 'A kind keeper', true],
+  ['typed at the start', 'keeper', 'A keeper', true],
+  ['a repeated letter typed', 'aa', 'aaa', true],
+  ['unchanged', 'A keeper', 'A keeper', true],
+  ['into an empty text', '', 'A', true],
+  ['a letter taken out', 'A keeper', 'A keepr', false],
+  ['a line break typed over by a longer word', 'A\n\nB', 'A longword B', false],
+  ['replaced by the same length', 'abc', 'abd', false],
+  ['emptied', 'abc', '', false],
+])('onlyInserted: %s', (_case, previous, next, expected) => {
+  expect(onlyInserted(previous, next)).toBe(expected)
 })
 
 it('leaves tabs that are not built alone', () => {

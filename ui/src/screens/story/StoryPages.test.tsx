@@ -189,6 +189,69 @@ describe('the nutshell', () => {
   })
 })
 
+describe('the nutshell while a step is typed in', () => {
+  // Keys every 100 ms into the open step, each a new story.
+  function typeInto(page: ReturnType<typeof setup>, from: string, text: string, step: number) {
+    let typed = from
+    for (const letter of text) {
+      typed += letter
+      page.rerender(story(typed), step)
+      act(() => vi.advanceTimersByTime(100))
+    }
+    return typed
+  }
+
+  beforeEach(() => vi.useFakeTimers())
+  afterEach(() => vi.useRealTimers())
+
+  it('takes the new text once the typing rests, and at least once a second', () => {
+    const page = setup(story('A keeper'), 0)
+    const typed = typeInto(page, 'A keeper', ' counts', 0)
+    // 700 ms of keys 100 ms apart: the text shown is the one before them.
+    expect(page.nutshell().value).toBe('A keeper')
+    act(() => vi.advanceTimersByTime(150))
+    expect(page.nutshell().value).toBe(typed)
+
+    const longer = typeInto(page, typed, ' ships at dusk', 0)
+    // Fourteen keys: the nutshell caught up within the first second and
+    // again once the typing rested.
+    expect(page.nutshell().value).not.toBe(longer)
+    act(() => vi.advanceTimersByTime(150))
+    expect(page.nutshell().value).toBe(longer)
+  })
+
+  it('catches up a second after it fell behind, however fast the keys come', () => {
+    const page = setup(story('A'), 0)
+    let typed = 'A'
+    const shown: string[] = []
+    for (let key = 0; key < 30; key++) {
+      typed += 'a'
+      page.rerender(story(typed), 0)
+      act(() => vi.advanceTimersByTime(50))
+      shown.push(page.nutshell().value)
+    }
+    // After 1,000 ms (20 keys) it shows what had been typed by then.
+    expect(shown[18]).toBe('A')
+    expect(shown[19]).toBe(`A${'a'.repeat(20)}`)
+    expect(shown[29]).toBe(`A${'a'.repeat(20)}`)
+  })
+
+  it('shows another step at once, and its own typing at once', () => {
+    const page = setup(story('One.'), 1)
+    page.rerender(story('One.', 'One. T'), 1)
+    expect(page.nutshell().value).toBe('One. T')
+    expect(page.nutshell().className).toBe('story-sentence is-two')
+    fireEvent.focus(page.nutshell())
+    page.rerender(story('One.', 'One. Tw'), 1)
+    expect(page.nutshell().value).toBe('One. Tw')
+    fireEvent.blur(page.nutshell())
+    page.rerender(story('One.', 'One. Two'), 1)
+    expect(page.nutshell().value).toBe('One. Tw')
+    act(() => vi.advanceTimersByTime(250))
+    expect(page.nutshell().value).toBe('One. Two')
+  })
+})
+
 describe('the rail', () => {
   let frames: Map<number, FrameRequestCallback>
   let now: number

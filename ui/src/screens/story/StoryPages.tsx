@@ -1,4 +1,4 @@
-import { type KeyboardEvent, useDeferredValue, useLayoutEffect, useRef, useState } from 'react'
+import { type KeyboardEvent, useEffect, useLayoutEffect, useRef, useState } from 'react'
 
 import type { Story } from '../../book/model'
 import { shownText } from '../../book/values'
@@ -6,7 +6,7 @@ import { uiStrings } from '../../strings'
 import { GrowingTextarea } from '../../widgets/GrowingTextarea'
 import { ArrowDownIcon } from '../../widgets/icons'
 import { InsidePages } from '../../widgets/InsidePages'
-import { nutshellStep, railEase, storyKeys } from './story'
+import { nutshellStep, nutshellWait, railEase, storyKeys } from './story'
 import './story.css'
 
 export type StoryPagesProps = {
@@ -53,6 +53,28 @@ function placeRail({ dots, line, fill, marker, centre }: Rail, y: number) {
   fill.style.top = `${first}px`
   fill.style.height = `${Math.max(0, y - first)}px`
   marker.style.top = `${y}px`
+}
+
+// The nutshell's text. While the writer types in a step, the nutshell takes
+// the new text once the typing rests (and at least once a second): drawn
+// with every key, a second frame for each keystroke would let a fast
+// writer's keys queue up. Another step, or the nutshell typed into itself,
+// shows at once.
+function useRestingText(step: number, text: string, live: boolean): string {
+  const [rested, setRested] = useState({ step, text })
+  const staleSince = useRef<number | null>(null)
+  const now = live || rested.step !== step
+  if (now && (rested.step !== step || rested.text !== text)) setRested({ step, text })
+  useEffect(() => {
+    if (rested.text === text) {
+      staleSince.current = null
+      return
+    }
+    staleSince.current ??= Date.now()
+    const timer = setTimeout(() => setRested({ step, text }), nutshellWait(staleSince.current, Date.now()))
+    return () => clearTimeout(timer)
+  }, [step, text, rested])
+  return now ? text : rested.text
 }
 
 // The left page tells the story in three growing steps; the right page shows
@@ -147,11 +169,7 @@ export function StoryPages({ story, step, onChange, onStep, onTab, builtPages, o
   }, [open])
 
   const shown = pinned ?? nutshellStep(story)
-  // While the writer types in a step, the nutshell takes the new text in a
-  // render of its own: laying out a long text twice would otherwise hold up
-  // every keystroke. Typed into, it shows its text at once.
-  const settled = useDeferredValue(texts[shown])
-  const nutshellText = pinned === null ? settled : texts[shown]
+  const nutshellText = useRestingText(shown, texts[shown], pinned !== null)
   const nutshellClass = `story-sentence${shown === 1 ? ' is-two' : shown === 2 ? ' is-paragraph' : ''}`
 
   const stepper = (

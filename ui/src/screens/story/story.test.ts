@@ -143,6 +143,18 @@ describe('nutshellStep', () => {
   })
 })
 
+describe('nutshellWait', () => {
+  it.each([
+    ['just fallen behind', 0, 0, 250],
+    ['typing on for half a second', 0, 500, 250],
+    ['near the longest wait', 0, 900, 100],
+    ['at the longest wait', 0, 1000, 0],
+    ['past it', 0, 1600, 0],
+  ])('%s: waits %i → %i gives %i ms', (_case, staleSince, now, wait) => {
+    expect(withPlatform.nutshellWait(staleSince, now)).toBe(wait)
+  })
+})
+
 describe('railEase', () => {
   it.each([
     [0, 0],

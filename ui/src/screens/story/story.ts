@@ -85,3 +85,13 @@ export function nutshellStep(story: Story): number {
 export function railEase(p: number): number {
   return p < 0.5 ? 2 * p * p : 1 - (2 - 2 * p) ** 2 / 2
 }
+
+// How long the nutshell waits before it takes a step's new text: until the
+// typing has rested this long, and never longer than that much after its
+// text first fell behind.
+export const nutshellRestMs = 250
+export const nutshellLongestMs = 1000
+
+export function nutshellWait(staleSince: number, now: number): number {
+  return Math.max(0, Math.min(nutshellRestMs, staleSince + nutshellLongestMs - now))
+}
