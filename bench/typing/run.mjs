@@ -3,10 +3,11 @@
 // a cast card's first question and a 200 KB outline note, each key timed
 // from its press on the X server to the end of the next frame the web view
 // draws into the window after the page has taken the key and drawn the
-// frame that shows it. Also whether a queue builds: the keys the page took
-// only after the last one had been pressed. Per drawing mode of the web
-// view: drawn on the CPU and with accelerated compositing. Goal: at most
-// 16 ms a key (one frame at 60 Hz), median, and no queue.
+// frame that shows it; and, for the web engine's floor, a plain text area
+// that replaces the page at the end. Also whether a queue builds: the keys
+// the page took only after the last one had been pressed. Per drawing mode
+// of the web view: drawn on the CPU and with accelerated compositing. Goal:
+// at most 16 ms a key (one frame at 60 Hz), median, and no queue.
 //   node bench/typing/run.mjs [ROUNDS] [OTHER_BUILD]
 // With OTHER_BUILD (a build folder of other code, the one before a change,
 // say) its program runs in turn with this one's (VELLOQUINE_BUILD or
@@ -18,7 +19,8 @@ import { resolve } from 'node:path'
 import { load, median, ms } from '../report.mjs'
 import { enterStory, programWithBook, typedText } from './session.mjs'
 
-const fields = ['story', 'card', 'note']
+// The plain text area comes last: it replaces the program's page.
+const fields = ['story', 'card', 'note', 'plain']
 const modes = ['cpu', 'compositing']
 const keyCount = 100
 const keyGapMs = 10
@@ -84,7 +86,8 @@ for (const mode of modes) {
         ? `, ratio ${(median(results.get(`${builds[0]} ${mode} ${field}`).latencies) / median(results.get(`${builds[1]} ${mode} ${field}`).latencies)).toFixed(2)}x`
         : ''
     const goal = median(results.get(`${builds[0]} ${mode} ${field}`).latencies) / 16
-    console.log(`${mode === 'cpu' ? 'drawn on the CPU' : 'accelerated compositing'}, ${field}: ${line.join('; ')}${ratio}, ${goal.toFixed(2)}x the goal (16 ms)`)
+    const name = field === 'plain' ? 'a plain text area (the engine alone)' : field
+    console.log(`${mode === 'cpu' ? 'drawn on the CPU' : 'accelerated compositing'}, ${name}: ${line.join('; ')}${ratio}, ${goal.toFixed(2)}x the goal (16 ms)`)
   }
 }
 

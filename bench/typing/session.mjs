@@ -62,6 +62,14 @@ export function openers(drawn, click) {
       open: `${click('.inside-tab.is-tab-2')}; await (${drawn})('.cast-question-input'); document.querySelector('.cast-question-input').focus()`,
       field: '.cast-question-input',
     },
+    // The web engine's own floor in the same window and drawing mode: the
+    // page replaced by one plain text area, no styles and no script of ours
+    // on its keys. It ends the program's page, so it is typed into last.
+    plain: {
+      open: `document.documentElement.innerHTML = '<body><textarea id="plain" rows="4" cols="40"></textarea></body>'
+        document.getElementById('plain').focus()`,
+      field: '#plain',
+    },
     note: {
       open: `${click('.inside-tab.is-tab-5')}; await (${drawn})('.notes-page-link')
         ;[...document.querySelectorAll('.notes-page-link')].find((button) => button.textContent === 'Outline').click()
