@@ -56,7 +56,16 @@ export function GrowingTextarea({ className = '', value, oneLine = false, onChan
     if (!area || typeof ResizeObserver === 'undefined') return
     const observer = new ResizeObserver(() => fit(area))
     observer.observe(area)
-    return () => observer.disconnect()
+    // A text first measured before the page's fonts were in is measured
+    // again with them: typing only ever grows it.
+    let gone = false
+    void document.fonts?.ready.then(() => {
+      if (!gone) fit(area)
+    })
+    return () => {
+      gone = true
+      observer.disconnect()
+    }
   }, [])
 
   return (
