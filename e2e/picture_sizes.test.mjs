@@ -1,8 +1,8 @@
-// Pictures read in the real engine come out at their stored size whichever
-// way they are decoded: a PNG or an upright JPEG straight at that size (its
-// header tells it), a JPEG that its camera data turns whole and then scaled,
-// standing as the camera meant it, and a picture no larger than the limit
-// as it is. The JPEGs are made by the engine itself; the camera data is
+// Pictures read in the real engine come out at their stored size: a PNG or
+// a JPEG straight at that size (its header tells it), a JPEG that its camera
+// data turns standing as the camera meant it (each corner's colour as the
+// file decoded whole shows it), and a picture no larger than the limit as it
+// is. The JPEGs are made by the engine itself; the camera data is
 // written into them here.
 import assert from 'node:assert/strict'
 import { describe, it } from 'node:test'
@@ -55,11 +55,23 @@ describe('picture sizes in the real engine', () => {
        }
        const { importImages, dataUrlToBlob } = window.__velloquineTest.pictures
        const urls = await importImages(files)
+       // The colour near each corner, top left, top right, bottom right,
+       // bottom left, of a picture drawn at a size.
+       const corners = (bitmap, width, height) => {
+         const surface = new OffscreenCanvas(width, height)
+         const context = surface.getContext('2d')
+         context.drawImage(bitmap, 0, 0, width, height)
+         return [[4, 4], [width - 5, 4], [width - 5, height - 5], [4, height - 5]].map(([x, y]) => [...context.getImageData(x, y, 1, 1).data.subarray(0, 3)])
+       }
        const sizes = []
-       for (const url of urls) {
+       for (const [index, url] of urls.entries()) {
          const bitmap = await createImageBitmap(dataUrlToBlob(url))
-         sizes.push([url.slice(0, 23), bitmap.width, bitmap.height])
+         // The file decoded whole, as the engine turns it by its camera data.
+         const whole = await createImageBitmap(files[index])
+         const off = Math.max(...corners(bitmap, bitmap.width, bitmap.height).flatMap((colour, corner) => colour.map((value, channel) => Math.abs(value - corners(whole, bitmap.width, bitmap.height)[corner][channel]))))
+         sizes.push([url.slice(0, 23), bitmap.width, bitmap.height, off <= 24 ? 'as the file shows' : 'off by ' + off])
          bitmap.close()
+         whole.close()
        }
        return sizes`,
       cases,
@@ -67,7 +79,7 @@ describe('picture sizes in the real engine', () => {
     )
     assert.deepEqual(
       sizes.map((size, index) => [cases[index][0], ...size]),
-      cases.map(([name, , , , , width, height]) => [name, 'data:image/webp;base64,', width, height]),
+      cases.map(([name, , , , , width, height]) => [name, 'data:image/webp;base64,', width, height, 'as the file shows']),
     )
   })
 })

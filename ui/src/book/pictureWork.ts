@@ -19,10 +19,10 @@ export function scaledSize(width: number, height: number): { width: number; heig
 
 // The size a PNG or JPEG file says its picture has, read from its first
 // bytes, so that the decoder can be asked for the stored size straight away
-// rather than for the whole picture and a scaled copy of it. Nothing for
-// other kinds of file, for a header this does not follow, and for a JPEG
-// whose camera data turns it (its sides may then swap): those are decoded
-// whole first.
+// rather than for the whole picture and a scaled copy of it. A JPEG's size
+// is the one it shows at, as its camera data turns it (a quarter turn swaps
+// its sides). Nothing for other kinds of file and for a header or camera
+// data this does not follow: those are decoded whole first.
 export function headerSize(head: Uint8Array): { width: number; height: number } | null {
   const view = new DataView(head.buffer, head.byteOffset, head.byteLength)
   const byte = (at: number) => (at < head.length ? head[at] : -1)
@@ -36,6 +36,7 @@ export function headerSize(head: Uint8Array): { width: number; height: number } 
   }
   if (word(0) !== 0xffd8) return null
   let at = 2
+  let orientation = 1
   while (at + 4 <= head.length) {
     if (byte(at) !== 0xff) return null
     const marker = byte(at + 1)
@@ -50,12 +51,18 @@ export function headerSize(head: Uint8Array): { width: number; height: number } 
     }
     const length = word(at + 2)
     if (length < 2) return null
-    if (marker === 0xe1 && exifTurns(head.subarray(at + 4, at + 2 + length))) return null
+    if (marker === 0xe1 && orientation === 1) {
+      const given = exifOrientation(head.subarray(at + 4, at + 2 + length))
+      if (given === null) return null
+      orientation = given
+    }
     // Start of a frame: any SOF but the Huffman table, arithmetic coding and restart markers.
     if (marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc) {
       const height = word(at + 5)
       const width = word(at + 7)
-      return width > 0 && height > 0 ? { width, height } : null
+      if (width <= 0 || height <= 0) return null
+      // Orientations 5 to 8 turn the picture a quarter: its sides swap.
+      return orientation >= 5 ? { width: height, height: width } : { width, height }
     }
     if (marker === 0xd9 || marker === 0xda) return null
     at += 2 + length
@@ -63,25 +70,29 @@ export function headerSize(head: Uint8Array): { width: number; height: number } 
   return null
 }
 
-// Whether a JPEG's camera data (an APP1 segment's body) sets an orientation
-// other than upright; camera data that cannot be followed counts as turning.
-function exifTurns(body: Uint8Array): boolean {
-  if (String.fromCharCode(...body.subarray(0, 6)) !== 'Exif\0\0') return false
+// The orientation a JPEG's camera data (an APP1 segment's body) sets: 1 for
+// upright or none given, 2 to 8 for the turns and mirrorings of its
+// standard; null for camera data that cannot be followed.
+function exifOrientation(body: Uint8Array): number | null {
+  if (String.fromCharCode(...body.subarray(0, 6)) !== 'Exif\0\0') return 1
   const tiff = body.subarray(6)
-  if (tiff.length < 8) return true
+  if (tiff.length < 8) return null
   const view = new DataView(tiff.buffer, tiff.byteOffset, tiff.byteLength)
   const order = String.fromCharCode(tiff[0], tiff[1])
-  if (order !== 'II' && order !== 'MM') return true
+  if (order !== 'II' && order !== 'MM') return null
   const little = order === 'II'
   const first = view.getUint32(4, little)
-  if (first + 2 > tiff.length) return true
+  if (first + 2 > tiff.length) return null
   const count = view.getUint16(first, little)
   for (let entry = 0; entry < count; entry++) {
     const at = first + 2 + entry * 12
-    if (at + 12 > tiff.length) return true
-    if (view.getUint16(at, little) === 0x0112) return view.getUint16(at + 8, little) !== 1
+    if (at + 12 > tiff.length) return null
+    if (view.getUint16(at, little) === 0x0112) {
+      const orientation = view.getUint16(at + 8, little)
+      return orientation >= 1 && orientation <= 8 ? orientation : null
+    }
   }
-  return false
+  return 1
 }
 
 // The most of a file's start read for its size: a JPEG's camera data may
