@@ -33,6 +33,8 @@ describe('picture sizes in the real engine', () => {
       ['a JPEG upright by its camera data', 'image/jpeg', 4000, 3000, 1, 1600, 1200],
       ['a JPEG its camera data turns a quarter', 'image/jpeg', 4000, 3000, 6, 1200, 1600],
       ['a JPEG its camera data turns back a quarter', 'image/jpeg', 3000, 1000, 8, 533, 1600],
+      ['a JPEG its camera data turns upside down', 'image/jpeg', 4000, 3000, 3, 1600, 1200],
+      ['a JPEG its camera data mirrors and turns a quarter', 'image/jpeg', 4000, 2000, 5, 800, 1600],
       ['a small JPEG', 'image/jpeg', 1000, 800, 0, 1000, 800],
     ]
     const sizes = await suite.app.run(
@@ -75,7 +77,7 @@ describe('picture sizes in the real engine', () => {
        }
        return sizes`,
       cases,
-      Object.fromEntries([1, 6, 8].map((orientation) => [orientation, exif(orientation).toString('base64')])),
+      Object.fromEntries([1, 3, 5, 6, 8].map((orientation) => [orientation, exif(orientation).toString('base64')])),
     )
     assert.deepEqual(
       sizes.map((size, index) => [cases[index][0], ...size]),
