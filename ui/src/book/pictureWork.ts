@@ -130,7 +130,9 @@ export async function pictureFromFile(file: Blob, encoderReady?: Promise<unknown
     // A picture decoded at its stored size is drawn as it is.
     const { width, height } = scaledSize(bitmap.width, bitmap.height)
     const surface = new OffscreenCanvas(width, height)
-    const context = surface.getContext('2d')
+    // Its pixels are read back whole: a surface the engine keeps in memory,
+    // not on the GPU, hands them over at once.
+    const context = surface.getContext('2d', { willReadFrequently: true })
     if (!context) throw new Error('no drawing surface')
     context.imageSmoothingQuality = 'high'
     context.drawImage(bitmap, 0, 0, width, height)
