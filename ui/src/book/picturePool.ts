@@ -7,7 +7,6 @@ import plainEncoderUrl from '@jsquash/webp/codec/enc/webp_enc.wasm?url'
 import simdEncoderUrl from '@jsquash/webp/codec/enc/webp_enc_simd.wasm?url'
 import { simd } from 'wasm-feature-detect'
 
-import { pictureFromFile } from './pictureWork'
 import type { PictureAnswer, PictureEncoderMessage, PictureJob } from './pictureWorker'
 
 // Each file being read holds its decoded picture, the scaled copy and the
@@ -48,11 +47,23 @@ export function pictureWorkerCount(): number {
   return Math.max(1, Math.min(Math.ceil((cores * 3) / 4), maxPictureWorkers))
 }
 
+// The page's own reading of a file, where workers are not to be had: its
+// code comes in as a chunk the first time it is needed (and is asked for
+// again if it did not come).
+let pageReading: Promise<typeof import('./pictureWork')> | null = null
+async function readOnPage(file: Blob): Promise<string> {
+  pageReading ??= import('./pictureWork').catch((error: unknown) => {
+    pageReading = null
+    throw error
+  })
+  return (await pageReading).pictureFromFile(file)
+}
+
 // One picture file read by the next free worker (or by the page where
 // workers are not to be had): its WebP data URL, or a failure when the file
 // is no picture that can be decoded.
 export function readPicture(file: Blob): Promise<string> {
-  if (workersFailed || typeof Worker !== 'function') return pictureFromFile(file)
+  if (workersFailed || typeof Worker !== 'function') return readOnPage(file)
   return new Promise((resolve, reject) => {
     waiting.push({ id: nextId++, file, resolve, reject })
     dispatch()
@@ -109,7 +120,7 @@ function giveUpWorkers(): void {
   const pending = [...slots.flatMap((slot) => (slot.task ? [slot.task] : [])), ...waiting.splice(0)]
   for (const slot of slots) slot.worker.terminate()
   slots = []
-  for (const task of pending) pictureFromFile(task.file).then(task.resolve, task.reject)
+  for (const task of pending) readOnPage(task.file).then(task.resolve, task.reject)
 }
 
 // Ends the workers, once none is reading: after they have been idle a while,

@@ -3,19 +3,14 @@
 // run in the picture workers and, where no worker can, on the page itself,
 // so both give the same picture. Nothing here may need the page's document.
 
-export const maxImageEdge = 1600
+import { scaledSize } from './pictureSize'
+
 export const webpQuality = 0.86
 // The encoder's effort (0 to 6; its own default 4). At 2 a photo of 1600 ×
 // 1200 takes well under half the time, at the same quality setting, in much
 // the same size and some 0.2 dB of PSNR from the default's result; above 2
 // the time climbs steeply for little.
 export const webpMethod = 2
-
-// The size a picture is stored at: never larger, at least a pixel a side.
-export function scaledSize(width: number, height: number): { width: number; height: number } {
-  const scale = Math.min(1, maxImageEdge / Math.max(width, height))
-  return { width: Math.max(1, Math.round(width * scale)), height: Math.max(1, Math.round(height * scale)) }
-}
 
 // The size a PNG or JPEG file says its picture has, read from its first
 // bytes, so that the decoder can be asked for the stored size straight away

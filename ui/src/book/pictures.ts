@@ -7,7 +7,7 @@ import type { BookImages } from './model'
 import { readPicture } from './picturePool'
 
 export { releasePictureWorkers } from './picturePool'
-export { maxImageEdge, pictureFromFile, scaledSize, webpQuality } from './pictureWork'
+export { maxImageEdge, scaledSize } from './pictureSize'
 export const reorderMime = 'application/x-velloquine-reorder'
 
 type CacheEntry = { data: string; url: string; warm: HTMLImageElement }
