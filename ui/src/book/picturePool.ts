@@ -7,6 +7,7 @@ import plainEncoderUrl from '@jsquash/webp/codec/enc/webp_enc.wasm?url'
 import simdEncoderUrl from '@jsquash/webp/codec/enc/webp_enc_simd.wasm?url'
 import { simd } from 'wasm-feature-detect'
 
+import { loadOnce } from '../loadOnce'
 import type { PictureAnswer, PictureEncoderMessage, PictureJob } from './pictureWorker'
 
 // Each file being read holds its decoded picture, the scaled copy and the
@@ -48,15 +49,10 @@ export function pictureWorkerCount(): number {
 }
 
 // The page's own reading of a file, where workers are not to be had: its
-// code comes in as a chunk the first time it is needed (and is asked for
-// again if it did not come).
-let pageReading: Promise<typeof import('./pictureWork')> | null = null
+// code comes in as a chunk the first time it is needed.
+const pageReading = loadOnce(() => import('./pictureWork'))
 async function readOnPage(file: Blob): Promise<string> {
-  pageReading ??= import('./pictureWork').catch((error: unknown) => {
-    pageReading = null
-    throw error
-  })
-  return (await pageReading).pictureFromFile(file)
+  return (await pageReading()).pictureFromFile(file)
 }
 
 // One picture file read by the next free worker (or by the page where

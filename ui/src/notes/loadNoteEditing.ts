@@ -3,6 +3,8 @@
 // then at hand for the rest of the page's life.
 import { useEffect, useState } from 'react'
 
+import { loadOnce } from '../loadOnce'
+
 // The editor's styles stay in the page's one style sheet, in their place
 // before the notes screen's own, so that the screen's frame is drawn alike
 // before the chunk is in and after.
@@ -11,21 +13,12 @@ import './editor/noteText.css'
 export type NoteEditing = typeof import('./noteEditing')
 
 let loaded: NoteEditing | null = null
-let loading: Promise<NoteEditing> | null = null
 
 // The chunk; one fetch however many ask. A failed fetch is not kept: the
 // next request tries again.
-export function loadNoteEditing(): Promise<NoteEditing> {
-  if (loaded) return Promise.resolve(loaded)
-  loading ??= import('./noteEditing').then(
-    (module) => (loaded = module),
-    (error: unknown) => {
-      loading = null
-      throw error
-    },
-  )
-  return loading
-}
+export const loadNoteEditing: () => Promise<NoteEditing> = loadOnce(() =>
+  import('./noteEditing').then((module) => (loaded = module)),
+)
 
 // Fetches the chunk a while after the page has loaded (its fonts and
 // pictures in) and has drawn (the start desk), so that its parsing, which

@@ -28,8 +28,7 @@ export function onlyInserted(previous: string, next: string): boolean {
 // is otherwise left alone: collapsing it to measure would lay it out and
 // repaint all of it for every key.
 function grow(area: HTMLTextAreaElement | null) {
-  if (!area) return
-  if (area.style.height === '' || area.scrollHeight > area.clientHeight) fit(area)
+  if (area && area.scrollHeight > area.clientHeight) fit(area)
 }
 
 // A text area always exactly as tall as its text.
@@ -59,9 +58,11 @@ export function GrowingTextarea({ className = '', value, oneLine = false, onChan
     // A text first measured before the page's fonts were in is measured
     // again with them: typing only ever grows it.
     let gone = false
-    void document.fonts?.ready.then(() => {
-      if (!gone) fit(area)
-    })
+    if (document.fonts && document.fonts.status !== 'loaded') {
+      void document.fonts.ready.then(() => {
+        if (!gone) fit(area)
+      })
+    }
     return () => {
       gone = true
       observer.disconnect()
