@@ -217,3 +217,38 @@ describe('placesState', () => {
     expect(placesState(screenId, seen, go)).toMatchObject({ show, current })
   })
 })
+
+describe('typing in a note in the application shell', () => {
+  it('saves what was just typed at once and draws it once the typing rests', async () => {
+    const bridge = fakeBridge()
+    const { container } = render(<AppShell />)
+    const title = (await screen.findByPlaceholderText('WIP No. 03')) as HTMLInputElement
+    fireEvent.submit(title.form!)
+    fireEvent.click(await screen.findByRole('button', { name: 'Open the Notebook' }))
+    fireEvent.click(await screen.findByRole('button', { name: 'Skip for now' }))
+    await screen.findByRole('button', { name: 'Meet the cast' })
+    fireEvent.click(container.querySelector('.inside-tab.is-tab-5')!)
+    fireEvent.click(await screen.findByRole('button', { name: 'Outline' }))
+    const text = await waitFor(() => {
+      const found = container.querySelector<HTMLElement & { editor?: import('@tiptap/core').Editor }>('.notes-scroll .note-text')
+      if (!found?.editor) throw new Error('no editor yet')
+      return found
+    })
+    // Over an outline that holds text, the templates say they add below it.
+    fireEvent.click(screen.getByRole('button', { name: 'Use a template' }))
+    const addsBelow = () => screen.queryByText('Adds below your outline. Nothing is replaced.') !== null
+    expect(addsBelow()).toBe(false)
+
+    act(() => {
+      text.editor!.commands.insertContent('The keeper waits')
+    })
+    const save = new KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true, cancelable: true })
+    await act(async () => document.body.dispatchEvent(save))
+    await waitFor(() => expect(screen.getByRole('status').textContent).toBe('Saved'))
+    const saved = bridge.calls.filter(([command]) => command === 'book_save').pop()![1] as { request: { state: string } }
+    const outline = JSON.parse(saved.request.state).notes.find((note: { kind: string }) => note.kind === 'outline')
+    expect(outline.body).toBe('<p>The keeper waits</p>')
+
+    await waitFor(() => expect(addsBelow()).toBe(true))
+  })
+})

@@ -8,6 +8,7 @@ import { type BookDocument, type CastMember, newBook, type Note, type Place } fr
 import * as pictures from '../book/pictures'
 import { onImportFailure, useImageUrls } from '../book/pictures'
 import { prefs } from '../book/prefs'
+import { restingCall } from '../restingCall'
 import { useBookFile } from '../book/useBookFile'
 import type { CardNoteKind } from '../notes/model'
 import { loadShowYourWork, makeRecordOfWork } from '../record/makeRecordOfWork'
@@ -71,6 +72,10 @@ const loadRecordedDialogs = async () => {
   }
 }
 
+// How long the page waits to draw a note's typing: see typeInNote.
+const noteDrawRestMs = 250
+const noteDrawLongestMs = 1000
+
 const tabScreens: readonly ScreenId[] = ['story', 'cast', 'world', 'mood']
 
 export function placesState(
@@ -111,24 +116,43 @@ export function AppShell() {
   const focusReturn = useRef<ScreenId>('board')
 
   // The latest values, for flows that resume after an await and for the
-  // menu and shortcut listeners installed once.
+  // menu and shortcut listeners installed once. The book is the newest one:
+  // every change sets it as it is made, and a note's typing runs ahead of
+  // the drawn book (see typeInNote).
   const latestBook = useRef(book)
-  latestBook.current = book
   const latestScreen = useRef(screen)
   latestScreen.current = screen
   const latestWip = useRef(wipNumber)
   latestWip.current = wipNumber
 
+  // A note's body changes with every key. Drawn with each one, the page's
+  // drawing would cost a walk over the whole note while it has the caret
+  // (the page keeps the caret's place across a drawing), and a fast writer's
+  // keys would queue up in a long note. So the newest book takes the body at
+  // once, for every save, the close and every other change, and the page
+  // draws it once the typing rests, and at least once a second.
+  const [drawLater] = useState(() => restingCall(() => setBook(latestBook.current), noteDrawRestMs, noteDrawLongestMs))
+  useEffect(() => () => drawLater.cancel(), [drawLater])
   const replaceBook = (next: BookDocument) => {
     latestBook.current = next
+    drawLater.cancel()
     setBook(next)
   }
-  const file = useBookFile(book, (next) => {
-    setOpenings((count) => count + 1)
-    replaceBook(next)
-  })
+  const file = useBookFile(
+    book,
+    (next) => {
+      setOpenings((count) => count + 1)
+      replaceBook(next)
+    },
+    () => latestBook.current,
+  )
   const latestFile = useRef(file)
   latestFile.current = file
+  const typeInNote = (id: string, fields: Partial<Note>) => {
+    latestBook.current = edits.changeNote(latestBook.current, id, fields)
+    latestFile.current.documentChanged()
+    drawLater.request()
+  }
   const images = useImageUrls(book.images)
 
   // Leaving "focus" for any other screen restores the main window.
@@ -269,7 +293,18 @@ export function AppShell() {
 
   useEffect(() => {
     if (!window.__VELLOQUINE_E2E__) return
-    window.__velloquineTest = { file, book, setBook: replaceBook, screen, dialogRequests, bookCommands, pictures, focusSlideshow: slideshow }
+    window.__velloquineTest = {
+      file,
+      get book() {
+        return latestBook.current
+      },
+      setBook: replaceBook,
+      screen,
+      dialogRequests,
+      bookCommands,
+      pictures,
+      focusSlideshow: slideshow,
+    }
   })
 
   // What each screen is given.
@@ -364,6 +399,7 @@ export function AppShell() {
       focusId: null,
       images,
       onChangeNote: (id: string, fields: Partial<Note>) => edit((current) => edits.changeNote(current, id, fields)),
+      onTypeInNote: typeInNote,
       onDeleteNote: (id: string) => edit((current) => edits.deleteNote(current, id)),
       onChangeCast: (id: string, fields: Partial<CastMember>) => edit((current) => edits.updateCastMember(current, id, fields)),
       onChangePlace: (id: string, fields: Partial<Place>) => edit((current) => edits.updatePlace(current, id, fields)),

@@ -16,9 +16,18 @@ async function leaveFieldInEdit(): Promise<void> {
   await new Promise((done) => setTimeout(done, 0))
 }
 
-export function useBookFile(book: BookDocument, replaceBook: (book: BookDocument) => void) {
+// `book` is the document as drawn. `newest`, where given, gives the document
+// as it stands, which may be ahead of the drawn one (a note's typing is drawn
+// once it rests, see documentChanged): saves read that one.
+export function useBookFile(
+  book: BookDocument,
+  replaceBook: (book: BookDocument) => void,
+  newest?: () => BookDocument,
+) {
   const latest = useRef(book)
   latest.current = book
+  const newestBook = useRef(newest)
+  newestBook.current = newest
   const replace = useRef(replaceBook)
   replace.current = replaceBook
   const [path, setPath] = useState<string | null>(null)
@@ -26,7 +35,7 @@ export function useBookFile(book: BookDocument, replaceBook: (book: BookDocument
 
   const [link] = useState<BookFileLink>(() =>
     createBookFileLink({
-      current: () => latest.current,
+      current: () => newestBook.current?.() ?? latest.current,
       adopt: (next) => {
         latest.current = next
         replace.current(next)
@@ -66,5 +75,8 @@ export function useBookFile(book: BookDocument, replaceBook: (book: BookDocument
     flush: link.flush,
     saveNow: link.saveNow,
     close: link.close,
+    // For a document that moved on ahead of the drawn one: the autosave
+    // starts over from now, as it does for every new drawn document.
+    documentChanged: link.documentChanged,
   }
 }

@@ -125,15 +125,29 @@ const blocks: readonly Tool[] = [
   },
 ]
 
-// Redraws after every transaction of the editor, so the buttons' states
-// follow the selection.
-function useTransactions(editor: Editor | null | undefined): void {
+// Which buttons are on, as one text: "" for an editor that can't be used.
+function toolStates(editor: Editor | null | undefined): string {
+  if (!isUsable(editor)) return ''
+  return [...marks, ...blocks].map((tool) => (tool.active(editor) ? '1' : '0')).join('')
+}
+
+// Redraws after a transaction of the editor that changed a button's state,
+// so the buttons follow the selection; not after every key, since a drawing
+// of the page while a note has the caret walks the note up to the caret.
+function useToolStates(editor: Editor | null | undefined): void {
   const [, redraw] = useReducer((count: number) => count + 1, 0)
   useEffect(() => {
     if (!editor) return undefined
-    editor.on('transaction', redraw)
+    let shown = toolStates(editor)
+    const follow = () => {
+      const states = toolStates(editor)
+      if (states === shown) return
+      shown = states
+      redraw()
+    }
+    editor.on('transaction', follow)
     return () => {
-      editor.off('transaction', redraw)
+      editor.off('transaction', follow)
     }
   }, [editor])
 }
@@ -141,7 +155,7 @@ function useTransactions(editor: Editor | null | undefined): void {
 export type NotesToolbarProps = { editor: Editor | null | undefined; children?: ReactNode }
 
 export function NotesToolbar({ editor, children }: NotesToolbarProps) {
-  useTransactions(editor)
+  useToolStates(editor)
   const usable = isUsable(editor)
   const button = (tool: Tool) => (
     <ToolbarButton

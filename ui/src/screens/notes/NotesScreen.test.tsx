@@ -84,6 +84,7 @@ function book(): BookDocument {
 function showNotes(start: BookDocument = book()) {
   const calls = {
     onChangeNote: vi.fn(),
+    onTypeInNote: vi.fn(),
     onDeleteNote: vi.fn(),
     onChangeCast: vi.fn(),
     onChangePlace: vi.fn(),
@@ -106,6 +107,7 @@ function showNotes(start: BookDocument = book()) {
         builtPages={[1, 2, 3, 4, 5]}
         {...calls}
         onChangeNote={(id, patch) => (calls.onChangeNote(id, patch), edit((current) => edits.changeNote(current, id, patch)))}
+        onTypeInNote={(id, patch) => (calls.onTypeInNote(id, patch), edit((current) => edits.changeNote(current, id, patch)))}
         onDeleteNote={(id) => (calls.onDeleteNote(id), edit((current) => edits.deleteNote(current, id)))}
         onChangeCast={(id, patch) => (calls.onChangeCast(id, patch), edit((current) => edits.updateCastMember(current, id, patch)))}
         onChangePlace={(id, patch) => (calls.onChangePlace(id, patch), edit((current) => edits.updatePlace(current, id, patch)))}

@@ -26,6 +26,8 @@ export type NotesScreenProps = {
   focusId: string | null
   images: Record<string, string>
   onChangeNote: (id: string, patch: Partial<Note>) => void
+  // A change typed into a note's body: it may be drawn a little later.
+  onTypeInNote: (id: string, patch: Partial<Note>) => void
   onDeleteNote: (id: string) => void
   onChangeCast: (id: string, patch: Partial<CastMember>) => void
   onChangePlace: (id: string, patch: Partial<Place>) => void
@@ -116,7 +118,7 @@ export function NotesScreen(props: NotesScreenProps) {
         placeholder={ownValue(placeholders, note.kind) ?? ''}
         label={shownText(note.title)}
         autoFocus={autoFocus}
-        onChange={(html) => latest.current.onChangeNote(note.id, { body: html, updatedAt: nowIso() })}
+        onChange={(html) => latest.current.onTypeInNote(note.id, { body: html, updatedAt: nowIso() })}
         onFocus={(editor) => setActive(editor)}
         onReady={(editor) => {
           editors.current.set(note.id, editor)

@@ -57,6 +57,7 @@ function showNotes(onChangeParagraph = vi.fn()) {
     focusId: null,
     images: {},
     onChangeNote: noop,
+    onTypeInNote: noop,
     onDeleteNote: noop,
     onChangeCast: noop,
     onChangePlace: noop,

@@ -3,6 +3,7 @@
 // These functions keep the three in step when one of them changes.
 import type { Story } from '../../book/model'
 import { shownText } from '../../book/values'
+import { restingWait } from '../../restingCall'
 
 export type StoryKey = 'sentence' | 'twoSentences' | 'paragraph'
 
@@ -93,5 +94,5 @@ export const nutshellRestMs = 250
 export const nutshellLongestMs = 1000
 
 export function nutshellWait(staleSince: number, now: number): number {
-  return Math.max(0, Math.min(nutshellRestMs, staleSince + nutshellLongestMs - now))
+  return restingWait(staleSince, now, nutshellRestMs, nutshellLongestMs)
 }
