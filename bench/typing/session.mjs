@@ -62,6 +62,23 @@ export function openers(drawn, click) {
       open: `${click('.inside-tab.is-tab-2')}; await (${drawn})('.cast-question-input'); document.querySelector('.cast-question-input').focus()`,
       field: '.cast-question-input',
     },
+    // The web engine's own floor for the story's step and the note: a copy
+    // of the field as it is drawn, the same text, attributes and styles, in
+    // its place, with no script of ours on its keys (the field itself stays,
+    // hidden, for the page to take away with its screen).
+    'story-plain': {
+      open: `${plainCopy('#story-step')}
+        copy.setSelectionRange(copy.value.length, copy.value.length)`,
+      field: '.plain-copy',
+    },
+    'note-plain': {
+      open: `${plainCopy('.notes-scroll .note-text')}
+        const shown = [...copy.querySelectorAll('li p')].filter((paragraph) => paragraph.offsetParent !== null)
+        const target = shown[shown.length >> 1]
+        target.scrollIntoView({ block: 'center' })
+        getSelection().setBaseAndExtent(target.firstChild, 3, target.firstChild, 3)`,
+      field: '.plain-copy',
+    },
     // The web engine's own floor in the same window and drawing mode: the
     // page replaced by one plain text area, no styles and no script of ours
     // on its keys. It ends the program's page, so it is typed into last.
@@ -83,6 +100,18 @@ export function openers(drawn, click) {
       field: '.notes-scroll .note-text',
     },
   }
+}
+
+// The script that puts a copy of the field that `selector` finds in its
+// place, as \`copy\`, and puts the caret in it.
+function plainCopy(selector) {
+  return `const field = document.querySelector(${JSON.stringify(selector)})
+    const copy = field.cloneNode(true)
+    copy.classList.add('plain-copy')
+    copy.removeAttribute('id')
+    field.after(copy)
+    field.style.display = 'none'
+    copy.focus()`
 }
 
 // Lower-case words and spaces: no key needs Shift.

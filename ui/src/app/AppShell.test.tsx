@@ -230,7 +230,7 @@ describe('typing in a note in the application shell', () => {
     fireEvent.click(container.querySelector('.inside-tab.is-tab-5')!)
     fireEvent.click(await screen.findByRole('button', { name: 'Outline' }))
     const text = await waitFor(() => {
-      const found = container.querySelector<HTMLElement & { editor?: import('@tiptap/core').Editor }>('.notes-scroll .note-text')
+      const found = container.querySelector<HTMLElement & { editor?: import('@tiptap/core').Editor }>('.notes-scroll .note-text[aria-label="Outline"]')
       if (!found?.editor) throw new Error('no editor yet')
       return found
     })
@@ -242,12 +242,15 @@ describe('typing in a note in the application shell', () => {
     act(() => {
       text.editor!.commands.insertContent('The keeper waits')
     })
+    // Ctrl+S saves it at once, well before the autosave's wait of 800 ms.
+    const outlines = () =>
+      bridge.calls
+        .filter(([command]) => command === 'book_save')
+        .map(([, args]) => JSON.parse((args as { request: { state: string } }).request.state) as { notes?: { kind: string; body: string }[] })
+        .map((state) => state.notes?.find((note) => note.kind === 'outline')?.body)
     const save = new KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true, cancelable: true })
     await act(async () => document.body.dispatchEvent(save))
-    await waitFor(() => expect(screen.getByRole('status').textContent).toBe('Saved'))
-    const saved = bridge.calls.filter(([command]) => command === 'book_save').pop()![1] as { request: { state: string } }
-    const outline = JSON.parse(saved.request.state).notes.find((note: { kind: string }) => note.kind === 'outline')
-    expect(outline.body).toBe('<p>The keeper waits</p>')
+    await waitFor(() => expect(outlines()).toContain('<p>The keeper waits</p>'), { timeout: 500 })
 
     await waitFor(() => expect(addsBelow()).toBe(true))
   })

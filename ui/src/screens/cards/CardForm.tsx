@@ -1,4 +1,4 @@
-import { Fragment, type Ref } from 'react'
+import { Fragment, memo, type Ref, useRef, useState } from 'react'
 
 import { shownText } from '../../book/values'
 import { GrowingTextarea } from '../../widgets/GrowingTextarea'
@@ -37,6 +37,46 @@ export type CardDetailProps<T extends Record<K | 'name', unknown>, K extends str
   'example' | 'image' | 'onChange' | 'onPickImage'
 >
 
+// A one-line field of a card, drawn again only when what it shows changes.
+// The card is drawn with every key typed into any of its fields, and React
+// sets an input's type and name anew each time it draws one, which has the
+// web engine restyle it.
+type TextLineProps = {
+  fieldKey: string
+  value: string
+  placeholder: string
+  label: string
+  inputRef?: Ref<HTMLInputElement>
+  onText: (key: string, text: string) => void
+}
+
+const TextLine = memo(function TextLine({ fieldKey, value, placeholder, label, inputRef, onText }: TextLineProps) {
+  return (
+    <input
+      ref={inputRef}
+      className={`cast-${fieldKey}`}
+      type="text"
+      value={value}
+      placeholder={placeholder}
+      aria-label={label}
+      onChange={(event) => onText(fieldKey, event.target.value)}
+    />
+  )
+})
+
+// The photo, drawn again only when it or its texts change, for its file
+// input's sake (see TextLine).
+const StillPhoto = memo(CardPhoto)
+
+// A callback that stays the same function while it calls the latest one
+// given, so that the parts drawn again only for a change can keep it.
+function useSteady<A extends unknown[], R>(latest: (...args: A) => R): (...args: A) => R {
+  const current = useRef(latest)
+  current.current = latest
+  const [steady] = useState(() => (...args: A) => current.current(...args))
+  return steady
+}
+
 // A card in full: its photo, its name and its fields. A field that a book
 // from elsewhere holds as something else shows as its text until it is
 // typed into.
@@ -55,17 +95,18 @@ export function CardForm<T extends Record<K | 'name', unknown>, K extends string
 }: CardFormProps<T, K>) {
   const name = useNameFocus(shownText(card.name))
   const change = (key: K | 'name', text: string) => onChange({ [key]: text } as Partial<T>)
+  const changeLine = useSteady((key: string, text: string) => change(key as K | 'name', text))
+  const pickImage = useSteady((file: File) => onPickImage(file))
   // A line's class is its key's, after cast-.
   const line = (field: CardField<K | 'name'>, ref?: Ref<HTMLInputElement>) => (
-    <input
+    <TextLine
       key={field.key}
-      ref={ref}
-      className={`cast-${field.key}`}
-      type="text"
+      fieldKey={field.key}
+      inputRef={ref}
       value={shownText(card[field.key])}
       placeholder={example[field.key]}
-      aria-label={field.label}
-      onChange={(event) => change(field.key, event.target.value)}
+      label={field.label}
+      onText={changeLine}
     />
   )
   const text = (className: string, field: CardField<K>, oneLine: boolean) => (
@@ -82,12 +123,12 @@ export function CardForm<T extends Record<K | 'name', unknown>, K extends string
   )
 
   const photo = (
-    <CardPhoto
+    <StillPhoto
       className={beside.length > 0 ? 'cast-photo' : 'world-photo'}
       image={image}
       addText={labels.addPhoto}
       changeText={labels.changePhoto}
-      onPickImage={onPickImage}
+      onPickImage={pickImage}
     />
   )
   const nameField = line({ key: 'name', label: labels.nameLabel }, name)

@@ -75,6 +75,16 @@ describe('the stepper', () => {
     expect(page.part(1, '.story-step-done').textContent).toBe(steps[1].hint)
   })
 
+  it('keeps the open step’s folded-away label as it was while the step is typed in, and shows the new text once it is done', () => {
+    const page = setup(story('One.'), 0)
+    const label = () => page.part(0, '.story-step-done').textContent
+    expect(label()).toBe('One.')
+    page.rerender(story('One. Two.'), 0)
+    expect(label()).toBe('One.')
+    page.rerender(story('One. Two.'), 1)
+    expect(label()).toBe('One. Two.')
+  })
+
   it('hands each typed text on under its step’s key', () => {
     const page = setup(story('A.', '', ''), 0)
     fireEvent.change(page.field(0), { target: { value: 'A. More' } })

@@ -77,6 +77,16 @@ function useRestingText(step: number, text: string, live: boolean): string {
   return now ? text : rested.text
 }
 
+// A text that keeps what it showed for as long as it is held: a done step's
+// label, folded away while its step is open, keeps the step's text as it was
+// when the step opened, since a label taking every key would lay out and
+// repaint the fold above the field with each one.
+function HeldWhile({ held, text }: { held: boolean; text: string }) {
+  const shown = useRef(text)
+  if (!held) shown.current = text
+  return shown.current
+}
+
 // The left page tells the story in three growing steps; the right page shows
 // the most developed one "in a nutshell".
 export function StoryPages({ story, step, onChange, onStep, onTab, builtPages, onDone }: StoryPagesProps) {
@@ -210,7 +220,7 @@ export function StoryPages({ story, step, onChange, onStep, onTab, builtPages, o
                 title={strings.reopen}
                 onClick={() => moveTo(i)}
               >
-                {text.trim() === '' ? entry.hint : text.trim()}
+                <HeldWhile held={isOpen} text={text.trim() === '' ? entry.hint : text.trim()} />
               </button>
             </div>
             <div className="story-fold" data-shown={ahead}>
