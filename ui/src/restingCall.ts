@@ -17,18 +17,20 @@ export function restingCall(call: () => void, restMs: number, longestMs: number)
     timer = null
     since = null
   }
+  const callNow = () => {
+    cancel()
+    call()
+  }
   return {
     request() {
       const now = Date.now()
       since ??= now
       if (timer !== null) clearTimeout(timer)
-      timer = setTimeout(
-        () => {
-          cancel()
-          call()
-        },
-        restingWait(since, now, restMs, longestMs),
-      )
+      timer = setTimeout(callNow, restingWait(since, now, restMs, longestMs))
+    },
+    // Calls it now if a request waits.
+    flush() {
+      if (timer !== null) callNow()
     },
     cancel,
   }

@@ -219,21 +219,29 @@ describe('placesState', () => {
 })
 
 describe('typing in a note in the application shell', () => {
-  it('saves what was just typed at once and draws it once the typing rests', async () => {
-    const bridge = fakeBridge()
-    const { container } = render(<AppShell />)
+  // A new notebook open on its notes, at the outline; gives the outline's editor.
+  async function outlineOfNewBook(container: HTMLElement) {
     const title = (await screen.findByPlaceholderText('WIP No. 03')) as HTMLInputElement
     fireEvent.submit(title.form!)
     fireEvent.click(await screen.findByRole('button', { name: 'Open the Notebook' }))
     fireEvent.click(await screen.findByRole('button', { name: 'Skip for now' }))
     await screen.findByRole('button', { name: 'Meet the cast' })
     fireEvent.click(container.querySelector('.inside-tab.is-tab-5')!)
-    fireEvent.click(await screen.findByRole('button', { name: 'Outline' }))
-    const text = await waitFor(() => {
-      const found = container.querySelector<HTMLElement & { editor?: import('@tiptap/core').Editor }>('.notes-scroll .note-text[aria-label="Outline"]')
-      if (!found?.editor) throw new Error('no editor yet')
+    return showSection(container, 'Outline')
+  }
+  async function showSection(container: HTMLElement, name: string) {
+    fireEvent.click(await screen.findByRole('button', { name }))
+    return waitFor(() => {
+      const found = container.querySelector<HTMLElement & { editor?: import('@tiptap/core').Editor }>(`.notes-scroll .note-text[aria-label="${name}"]`)
+      if (!found?.editor) throw new Error(`no editor for ${name} yet`)
       return found
     })
+  }
+
+  it('saves what was just typed at once and draws it once the typing rests', async () => {
+    const bridge = fakeBridge()
+    const { container } = render(<AppShell />)
+    const text = await outlineOfNewBook(container)
     // Over an outline that holds text, the templates say they add below it.
     fireEvent.click(screen.getByRole('button', { name: 'Use a template' }))
     const addsBelow = () => screen.queryByText('Adds below your outline. Nothing is replaced.') !== null
@@ -253,5 +261,21 @@ describe('typing in a note in the application shell', () => {
     await waitFor(() => expect(outlines()).toContain('<p>The keeper waits</p>'), { timeout: 500 })
 
     await waitFor(() => expect(addsBelow()).toBe(true))
+  })
+
+  it.each([
+    ['the section', (container: HTMLElement) => showSection(container, 'Synopsis')],
+    ['the notes page', (container: HTMLElement) => fireEvent.click(container.querySelector('.inside-tab.is-tab-1')!)],
+  ])('makes an editor from what was just typed, on leaving %s and coming back at once', async (_way, leave) => {
+    fakeBridge()
+    const { container } = render(<AppShell />)
+    const text = await outlineOfNewBook(container)
+    act(() => {
+      text.editor!.commands.insertContent('The keeper waits')
+    })
+    await leave(container)
+    fireEvent.click(container.querySelector('.inside-tab.is-tab-5')!)
+    const again = await showSection(container, 'Outline')
+    expect(again.textContent).toBe('The keeper waits')
   })
 })

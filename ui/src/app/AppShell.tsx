@@ -91,7 +91,7 @@ export function placesState(
 }
 
 export function AppShell() {
-  const [book, setBook] = useState<BookDocument>(() => newBook(1))
+  const [drawnBook, setBook] = useState<BookDocument>(() => newBook(1))
   const [screen, setScreen] = useState<ScreenId>('start')
   const [recent, setRecent] = useState<RecentBook[]>([])
   const [wipNumber, setWipNumber] = useState(1)
@@ -118,8 +118,10 @@ export function AppShell() {
   // The latest values, for flows that resume after an await and for the
   // menu and shortcut listeners installed once. The book is the newest one:
   // every change sets it as it is made, and a note's typing runs ahead of
-  // the drawn book (see typeInNote).
-  const latestBook = useRef(book)
+  // the drawn book (see typeInNote). Whatever the page draws, it draws the
+  // newest book, also when it draws for another reason meanwhile.
+  const latestBook = useRef(drawnBook)
+  const book = latestBook.current
   const latestScreen = useRef(screen)
   latestScreen.current = screen
   const latestWip = useRef(wipNumber)
@@ -400,6 +402,7 @@ export function AppShell() {
       images,
       onChangeNote: (id: string, fields: Partial<Note>) => edit((current) => edits.changeNote(current, id, fields)),
       onTypeInNote: typeInNote,
+      onSettleTyping: () => drawLater.flush(),
       onDeleteNote: (id: string) => edit((current) => edits.deleteNote(current, id)),
       onChangeCast: (id: string, fields: Partial<CastMember>) => edit((current) => edits.updateCastMember(current, id, fields)),
       onChangePlace: (id: string, fields: Partial<Place>) => edit((current) => edits.updatePlace(current, id, fields)),

@@ -85,6 +85,7 @@ function showNotes(start: BookDocument = book()) {
   const calls = {
     onChangeNote: vi.fn(),
     onTypeInNote: vi.fn(),
+    onSettleTyping: vi.fn(),
     onDeleteNote: vi.fn(),
     onChangeCast: vi.fn(),
     onChangePlace: vi.fn(),

@@ -28,6 +28,9 @@ export type NotesScreenProps = {
   onChangeNote: (id: string, patch: Partial<Note>) => void
   // A change typed into a note's body: it may be drawn a little later.
   onTypeInNote: (id: string, patch: Partial<Note>) => void
+  // Draws what was typed and is still to be drawn, for the screen to draw
+  // editors from the newest notes.
+  onSettleTyping: () => void
   onDeleteNote: (id: string) => void
   onChangeCast: (id: string, patch: Partial<CastMember>) => void
   onChangePlace: (id: string, patch: Partial<Place>) => void
@@ -81,6 +84,8 @@ export function NotesScreen(props: NotesScreenProps) {
 
   const show = (kind: SectionKind) => {
     if (kind === section) return
+    // The section's editors are made from the notes as they are drawn.
+    props.onSettleTyping()
     lastNotesSection = kind
     setSection(kind)
     setScrollTarget(null)

@@ -58,6 +58,7 @@ function showNotes(onChangeParagraph = vi.fn()) {
     images: {},
     onChangeNote: noop,
     onTypeInNote: noop,
+    onSettleTyping: noop,
     onDeleteNote: noop,
     onChangeCast: noop,
     onChangePlace: noop,
