@@ -3,9 +3,9 @@
 // a cast card's first question and a 200 KB outline note, each key timed
 // from its press on the X server to the end of the next frame the web view
 // draws into the window after the page has taken the key and drawn the
-// frame that shows it; and, for the web engine's floor, a copy of the
-// story's step and of the note's editable area in their places without
-// our script, and a plain text area that replaces the page at the end. Also whether a queue builds: the keys
+// frame that shows it; and, for the web engine's floor, a copy of each
+// field in its place without our script, and a plain text area that
+// replaces the page at the end. Also whether a queue builds: the keys
 // the page took only after the last one had been pressed. Per drawing mode
 // of the web view: drawn on the CPU and with accelerated compositing. Goal:
 // at most 16 ms a key (one frame at 60 Hz), median, and no queue.
@@ -22,7 +22,7 @@ import { enterStory, programWithBook, typedText } from './session.mjs'
 
 // Each field's plain copy comes after the field, and the plain text area
 // last: it replaces the program's page.
-const fields = ['story', 'story-plain', 'card', 'note', 'note-plain', 'plain']
+const fields = ['story', 'story-plain', 'card', 'card-plain', 'note', 'note-plain', 'plain']
 const modes = ['cpu', 'compositing']
 const keyCount = 100
 const keyGapMs = 10
@@ -92,6 +92,7 @@ for (const mode of modes) {
       {
         plain: 'a plain text area (the engine alone)',
         'story-plain': "a copy of the story's step in its place (the engine alone)",
+        'card-plain': "a copy of the card's question in its place (the engine alone)",
         'note-plain': "a copy of the note's editable area in its place (the engine alone)",
       }[field] ?? field
     console.log(`${mode === 'cpu' ? 'drawn on the CPU' : 'accelerated compositing'}, ${name}: ${line.join('; ')}${ratio}, ${goal.toFixed(2)}x the goal (16 ms)`)

@@ -62,13 +62,17 @@ export function openers(drawn, click) {
       open: `${click('.inside-tab.is-tab-2')}; await (${drawn})('.cast-question-input'); document.querySelector('.cast-question-input').focus()`,
       field: '.cast-question-input',
     },
-    // The web engine's own floor for the story's step and the note: a copy
-    // of the field as it is drawn, the same text, attributes and styles, in
+    // The web engine's own floor for each field: a copy of the field as it
+    // is drawn, the same text, attributes and styles, in
     // its place, with no script of ours on its keys (the field itself stays,
     // hidden, for the page to take away with its screen).
     'story-plain': {
       open: `${plainCopy('#story-step')}
         copy.setSelectionRange(copy.value.length, copy.value.length)`,
+      field: '.plain-copy',
+    },
+    'card-plain': {
+      open: `${plainCopy('.cast-question-input')}`,
       field: '.plain-copy',
     },
     'note-plain': {
