@@ -12,7 +12,9 @@
 // Each opening is also split in two: the page's script until the note's
 // text is in the page (reading the body, building the editor's document and
 // its elements), and from there the web engine's work until the frame is
-// drawn (styles, layout, painting).
+// drawn (styles, layout, painting). And the web engine's own floor: the
+// note's stored markup put into a plain editable area in the editor's
+// place, with no script of ours, until its frame is drawn.
 // It reports; it never fails on a time.
 import { spawnSync } from 'node:child_process'
 import { fileURLToPath } from 'node:url'
@@ -125,7 +127,20 @@ async function measure(megabytes, openings) {
       await timed(click('.inside-tab.is-tab-1'), '#story-step')
       times.push(await timed(click('.inside-tab.is-tab-5'), '.notes-scroll .note-text'))
     }
-    console.log(JSON.stringify(times))
+    // The engine's own floor: the note's stored markup put into a plain
+    // editable area in the editor's place, the note's styles and no script
+    // of ours, until its frame is drawn.
+    await app.run('window.__markup = args[0]', state.notes[1].body)
+    const plain = await timed(
+      `const editor = document.querySelector('.notes-scroll .note-text')
+       const copy = editor.cloneNode(false)
+       copy.classList.add('plain-copy')
+       editor.style.display = 'none'
+       editor.after(copy)
+       copy.innerHTML = window.__markup`,
+      '.plain-copy',
+    )
+    console.log(JSON.stringify({ times, plain: plain.ms }))
   } finally {
     await app.close()
     home.remove()
@@ -156,12 +171,14 @@ const loadBefore = load()
 const results = new Map(builds.map(([name]) => [name, new Map(sizes.map((size) => [size, []]))]))
 const scripts = new Map(builds.map(([name]) => [name, new Map(sizes.map((size) => [size, []]))]))
 const parts = new Map()
+const plains = new Map(builds.map(([name]) => [name, new Map(sizes.map((size) => [size, []]))]))
 for (let round = 0; round < rounds; round++) {
   for (const size of sizes) {
     // The 1 MB note opens three times a program; larger ones once.
     const openings = size <= 1 ? 3 : 1
     for (const [name, build] of builds) {
-      const times = one(build, size, openings)
+      const { times, plain } = one(build, size, openings)
+      plains.get(name).get(size).push(plain)
       results.get(name).get(size).push(...times.map((time) => time.ms))
       scripts.get(name).get(size).push(...times.map((time) => ({ script: time.script, engine: time.ms - time.script })))
       parts.set(size, times[0].parts)
@@ -175,7 +192,8 @@ for (const size of sizes) {
     const goal = goals[size] ? `, ${against(time, goals[size])} (goal: at most ${ms(goals[size])})` : ''
     const script = median(scripts.get(name).get(size).map((split) => split.script))
     const engine = median(scripts.get(name).get(size).map((split) => split.engine))
-    const split = ` (script ${ms(script)}, ${ms(script / size)} a megabyte; engine ${ms(engine)}, ${ms(engine / size)} a megabyte)`
+    const plain = median(plains.get(name).get(size))
+    const split = ` (script ${ms(script)}, ${ms(script / size)} a megabyte; engine ${ms(engine)}, ${ms(engine / size)} a megabyte; the note's markup in a plain editable area in its place, the engine alone, ${ms(plain)}, ${ms(plain / size)} a megabyte)`
     return { name, time, text: `${name} ${ms(time)}, ${ms(time / size)} a megabyte${goal}${split}` }
   })
   const ratio = figures.length > 1 ? `; this build / other build ${(figures[0].time / figures[1].time).toFixed(3)}` : ''
