@@ -313,7 +313,11 @@ export function AppShell() {
   const screenProps = {
     start: {
       wipNumber,
-      initialAuthor: prefs.author,
+      // Read from the stored settings only when the start desk is drawn,
+      // not with every key typed elsewhere.
+      get initialAuthor() {
+        return prefs.author
+      },
       recent,
       onCreate: (title: string, author: string, style: string) => void createBook(host, title, author, style),
       onPickStyle: (style: string) => setStartStyle(style),

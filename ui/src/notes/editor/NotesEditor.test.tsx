@@ -361,6 +361,37 @@ describe('the placeholders', () => {
     expect(shown(editor).map(([, text]) => text)).toEqual([uiStrings.ui.notes.toggleTitle, 'Why?'])
   })
 
+  it('follows typing: a hint and a title go while their line holds text and come back once it is emptied', async () => {
+    const { editor } = await mount('<details open=""><summary></summary><div data-type="detailsContent"><p data-hint="Why?"></p></div></details><p>text</p>')
+    const texts = () => shown(editor).map(([, text]) => text)
+    const start = (name: string) => {
+      let at = -1
+      editor.state.doc.descendants((node, pos) => {
+        if (at < 0 && node.type.name === name) at = pos + 1
+        return at < 0
+      })
+      return at
+    }
+    const { toggleTitle } = uiStrings.ui.notes
+    expect(texts()).toEqual([toggleTitle, 'Why?'])
+    act(() => {
+      editor.chain().setTextSelection(start('paragraph')).insertContent('So').run()
+    })
+    expect(texts()).toEqual([toggleTitle])
+    act(() => {
+      editor.chain().setTextSelection(start('detailsSummary')).insertContent('Act').run()
+    })
+    expect(texts()).toEqual([])
+    act(() => {
+      editor.commands.deleteRange({ from: start('paragraph'), to: start('paragraph') + 2 })
+    })
+    expect(texts()).toEqual(['Why?'])
+    act(() => {
+      editor.commands.deleteRange({ from: start('detailsSummary'), to: start('detailsSummary') + 3 })
+    })
+    expect(texts()).toEqual([toggleTitle, 'Why?'])
+  })
+
   it('shows nothing while the editor is not editable', async () => {
     const { editor } = await mount('<p data-hint="Why?"></p>')
     act(() => editor.setEditable(false))

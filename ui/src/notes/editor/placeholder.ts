@@ -25,37 +25,79 @@ export function placeholderFor(
   return context.placeholder
 }
 
+// Whether a block holds any text but white space, kept with the block:
+// blocks are shared from one state to the next.
+const blockHasText = new WeakMap<PmNode, boolean>()
+
 function hasText(doc: PmNode): boolean {
-  let found = false
-  doc.descendants((node) => {
-    if (found) return false
-    if (node.isText && node.text!.trim() !== '') found = true
-    return !found
-  })
+  for (let i = 0; i < doc.childCount; i++) {
+    const block = doc.child(i)
+    let found = blockHasText.get(block)
+    if (found === undefined) {
+      found = block.textContent.trim() !== ''
+      blockHasText.set(block, found)
+    }
+    if (found) return true
+  }
+  return false
+}
+
+// The empty text blocks of a block that show a text wherever the caret is
+// (a toggle's title, a line with a hint): where each is, from the block's
+// start, its size and its text. Kept with the block, so that a change looks
+// again only at the blocks it made.
+type ShownAlways = { at: number; size: number; text: string }[]
+const shownAlways = new WeakMap<PmNode, ShownAlways>()
+const noCaret = { docHasText: false, focused: false, placeholder: '' }
+
+function shownAlwaysIn(block: PmNode): ShownAlways {
+  let found = shownAlways.get(block)
+  if (found) return found
+  const made: ShownAlways = []
+  const look = (node: PmNode, at: number) => {
+    if (node.content.size !== 0) return
+    const text = placeholderFor(node, false, noCaret)
+    if (text) made.push({ at, size: node.nodeSize, text })
+  }
+  if (block.isTextblock) look(block, 0)
+  else {
+    block.descendants((node, pos) => {
+      if (!node.isTextblock) return true
+      look(node, pos + 1)
+      return false
+    })
+  }
+  shownAlways.set(block, made)
+  found = made
   return found
 }
+
+const emptyLine = (from: number, to: number, text: string) =>
+  Decoration.node(from, to, { class: 'is-empty', 'data-placeholder': text })
 
 function decorations(editor: Editor, state: EditorState, placeholder: string, focused: boolean): DecorationSet {
   if (!editor.isEditable) return DecorationSet.empty
   const { doc, selection } = state
-  const context = { docHasText: hasText(doc), focused, placeholder }
-  const { $anchor } = selection
   const found: Decoration[] = []
-  doc.descendants((node, pos) => {
-    if (!node.isTextblock) return true
-    if (node.content.size === 0) {
-      const hasCaret = $anchor.pos > pos && $anchor.pos < pos + node.nodeSize
-      const text = placeholderFor(node, hasCaret, context)
-      if (text) found.push(Decoration.node(pos, pos + node.nodeSize, { class: 'is-empty', 'data-placeholder': text }))
-    }
-    return false
+  let start = 0
+  doc.forEach((block) => {
+    for (const line of shownAlwaysIn(block)) found.push(emptyLine(start + line.at, start + line.at + line.size, line.text))
+    start += block.nodeSize
   })
+  // The caret's empty line, when it has something to say of its own.
+  const { $anchor } = selection
+  const line = $anchor.parent
+  if ($anchor.depth > 0 && line.isTextblock && line.content.size === 0 && !placeholderFor(line, false, noCaret)) {
+    const text = placeholderFor(line, true, { docHasText: hasText(doc), focused, placeholder })
+    if (text) found.push(emptyLine($anchor.before(), $anchor.after(), text))
+  }
   return DecorationSet.create(doc, found)
 }
 
 // The empty-node texts. Every empty text block is looked at, nested ones too;
-// the whole set is drawn anew with each state, since whether the page holds
-// text or has the focus changes what the caret's line shows.
+// the set is made anew with each state, since whether the page holds text or
+// has the focus changes what the caret's line shows, from the texts each
+// block keeps for itself.
 export const notePlaceholder = Extension.create<PlaceholderOptions>({
   name: 'placeholder',
 
