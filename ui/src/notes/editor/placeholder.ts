@@ -51,8 +51,8 @@ const shownAlways = new WeakMap<PmNode, ShownAlways>()
 const noCaret = { docHasText: false, focused: false, placeholder: '' }
 
 function shownAlwaysIn(block: PmNode): ShownAlways {
-  let found = shownAlways.get(block)
-  if (found) return found
+  const kept = shownAlways.get(block)
+  if (kept) return kept
   const made: ShownAlways = []
   const look = (node: PmNode, at: number) => {
     if (node.content.size !== 0) return
@@ -68,8 +68,7 @@ function shownAlwaysIn(block: PmNode): ShownAlways {
     })
   }
   shownAlways.set(block, made)
-  found = made
-  return found
+  return made
 }
 
 const emptyLine = (from: number, to: number, text: string) =>

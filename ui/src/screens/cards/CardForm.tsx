@@ -96,7 +96,7 @@ export function CardForm<T extends Record<K | 'name', unknown>, K extends string
   const name = useNameFocus(shownText(card.name))
   const change = (key: K | 'name', text: string) => onChange({ [key]: text } as Partial<T>)
   const changeLine = useSteady((key: string, text: string) => change(key as K | 'name', text))
-  const pickImage = useSteady((file: File) => onPickImage(file))
+  const pickImage = useSteady(onPickImage)
   // A line's class is its key's, after cast-.
   const line = (field: CardField<K | 'name'>, ref?: Ref<HTMLInputElement>) => (
     <TextLine
