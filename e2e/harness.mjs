@@ -67,13 +67,19 @@ async function startWindowManager(screen) {
   windowManagers.set(screen, windowManager)
   windowManager.unref()
   process.on('exit', () => windowManager.kill())
-  await until('the window manager', () => {
-    try {
-      return /window id/.test(execFileSync('xprop', ['-display', xvfb.name, '-root', '_NET_SUPPORTING_WM_CHECK'], { encoding: 'utf8' }))
-    } catch {
-      return false
-    }
-  })
+  // With the whole suite running and drawing in software, the window
+  // manager can take more than a few seconds to come up.
+  await until(
+    'the window manager',
+    () => {
+      try {
+        return /window id/.test(execFileSync('xprop', ['-display', xvfb.name, '-root', '_NET_SUPPORTING_WM_CHECK'], { encoding: 'utf8' }))
+      } catch {
+        return false
+      }
+    },
+    300,
+  )
 }
 
 // Whether the web view draws with accelerated compositing, as the program
