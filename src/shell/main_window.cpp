@@ -1,6 +1,7 @@
 // The window "main": a GTK window holding the menu bar and the web view,
 // which shows the page from the compiled-in assets under a fixed origin.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,11 @@ void answer_asset_request(WebKitURISchemeRequest* request, gpointer) {
 }
 
 // The page stays on its own origin: other navigations are refused, and new
-// windows are never opened (links go to the opener instead).
+// windows are never opened (links go to the opener instead). The page is
+// loaded once: a reload, going back or forward, or any other load of it
+// would throw away what it has not saved yet, so only the shell's own loads
+// go through (the first one, and the one that brings the page back after
+// its web process has gone).
 gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     webkit_policy_decision_ignore(decision);
@@ -60,12 +65,22 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const std::string target = uri != nullptr ? uri : "";
-    if (target.rfind(std::string(kOrigin) + "/", 0) != 0 && target != "about:blank") {
+    if (target == "about:blank") return FALSE;
+    Shell& shell = the_shell();
+    const bool own_load = shell.page_load_allowed && target.rfind(std::string(kOrigin) + "/", 0) == 0;
+    shell.page_load_allowed = false;
+    if (!own_load) {
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
   }
   return FALSE;
+}
+
+void load_page(Shell& shell) {
+  const std::string page = std::string(kOrigin) + "/" + kMainWindowPage;
+  shell.page_load_allowed = true;
+  webkit_web_view_load_uri(shell.view, page.c_str());
 }
 
 // Closing after typing. The web view keeps the key presses it was given in
@@ -184,16 +199,48 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* key, gpointer) {
   return TRUE;
 }
 
-// A page whose web process has gone listens no more: a close request, also
-// one waiting for its marker, then closes the window at once.
+// The window out of the focus card's shape: no longer kept on top, at its
+// opening size and minimum, in the middle of its monitor's work area.
+void restore_main_window(Shell& shell) {
+  shell.always_on_top = false;
+  gtk_window_set_keep_above(GTK_WINDOW(shell.window), FALSE);
+  const PageSize size =
+      resize_to_opening_size(shell, {kMainWindowWidth, kMainWindowHeight}, {kMainWindowMinWidth, kMainWindowMinHeight});
+  GdkWindow* window = gtk_widget_get_window(shell.window);
+  GdkMonitor* monitor = window != nullptr ? gdk_display_get_monitor_at_window(gdk_display_get_default(), window) : nullptr;
+  if (monitor == nullptr) return;
+  GdkRectangle work{};
+  gdk_monitor_get_workarea(monitor, &work);
+  gtk_window_move(GTK_WINDOW(shell.window), work.x + std::max(0, (work.width - size.width) / 2),
+                  work.y + std::max(0, (work.height - size.height) / 2));
+}
+
+gboolean load_page_again(gpointer) {
+  Shell& shell = the_shell();
+  if (shell.view != nullptr) load_page(shell);
+  return G_SOURCE_REMOVE;
+}
+
+// A page whose web process has gone (a crash, the system's memory killer)
+// listens no more and would go on showing its last frame, taking no keys.
+// A close request, also one waiting for its marker, then closes the window
+// at once. Otherwise the page is brought back in a new web process: it
+// opens the book that was open again and tells the writer (the page keeps
+// what it needs for that in its session storage, which outlives its web
+// process). A window shaped into the focus card is made the main window
+// again first, since the new page starts outside the card.
 void on_web_process_gone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer) {
   Shell& shell = the_shell();
   shell.listeners.clear();
-  if (shell.closing.marker_out && shell.window != nullptr) {
+  if (shell.window == nullptr) return;
+  if (shell.closing.marker_out) {
     shell.closing.marker_out = false;
     stop_close_check(shell);
     gtk_widget_destroy(shell.window);
+    return;
   }
+  if (shell.always_on_top) restore_main_window(shell);
+  g_idle_add(load_page_again, nullptr);
 }
 
 void on_destroy(GtkWidget*, gpointer) {
@@ -339,14 +386,14 @@ Status create_main_window(Shell& shell) {
   if (shell.view == nullptr) return fail("the web view could not be made");
   choose_how_to_draw(shell);
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+  trim_context_menus(shell.view);
   g_signal_connect(shell.view, "web-process-terminated", G_CALLBACK(on_web_process_gone), nullptr);
   if (shell.on_view_created != nullptr) shell.on_view_created(shell.view);
 
   // The page starts loading before the window is built: starting the web
   // view's processes is the longest step of the start, and the window, its
   // menu bar and the spelling dictionaries are made meanwhile.
-  const std::string page = std::string(kOrigin) + "/" + kMainWindowPage;
-  webkit_web_view_load_uri(shell.view, page.c_str());
+  load_page(shell);
 
   shell.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(shell.window), kMainWindowTitle);

@@ -65,6 +65,8 @@ struct Shell {
   GtkWidget* about_box = nullptr;  // while it is shown
   bool always_on_top = false;
   PendingClose closing;
+  // The next load of the page is the shell's own (main_window.cpp).
+  bool page_load_allowed = false;
 
   // Listener ids per event, as the page registered them.
   std::map<std::string, std::set<long long>> listeners;
@@ -85,6 +87,9 @@ Status create_main_window(Shell& shell);
 // Gives the window its opening page size and the page's minimum size, both
 // held to the work area of the window's monitor (window_size.cpp).
 void size_main_window(Shell& shell, PageSize opening, PageSize minimum);
+// The window back at its opening page size and the page's minimum size,
+// once it has been shown; gives the window's new size.
+PageSize resize_to_opening_size(Shell& shell, PageSize opening, PageSize minimum);
 // A new minimum page size, or none; held to the work area as the window
 // moves from monitor to monitor.
 void set_min_page_size(Shell& shell, std::optional<PageSize> size);
@@ -92,6 +97,9 @@ void set_min_page_size(Shell& shell, std::optional<PageSize> size);
 // One of the compiled-in icons ("/128x128.png"), or nullptr; the caller
 // owns the picture.
 GdkPixbuf* program_icon(const char* name);
+
+// Keeps the web view's right-click menu to what does something here.
+void trim_context_menus(WebKitWebView* view);
 
 // The menu bar of the window, built once; also registers the style items.
 GtkWidget* build_menu_bar(Shell& shell);

@@ -219,6 +219,36 @@ json menu_texts(Shell& shell) {
   return menus;
 }
 
+// The menus shown outside the menu bar (the web view's right-click menu):
+// each one's items as shown, null for a separator.
+json popup_menu_texts() {
+  json menus = json::array();
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* window = windows; window != nullptr; window = window->next) {
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(window->data));
+    if (child == nullptr || !GTK_IS_MENU(child) || !gtk_widget_get_mapped(child)) continue;
+    if (gtk_menu_get_attach_widget(GTK_MENU(child)) != nullptr &&
+        GTK_IS_MENU_ITEM(gtk_menu_get_attach_widget(GTK_MENU(child)))) {
+      continue;  // a submenu of the menu bar
+    }
+    json entries = json::array();
+    GList* items = gtk_container_get_children(GTK_CONTAINER(child));
+    for (GList* item = items; item != nullptr; item = item->next) {
+      if (GTK_IS_SEPARATOR_MENU_ITEM(item->data)) {
+        entries.push_back(nullptr);
+        continue;
+      }
+      json texts = json::array();
+      shown_texts(GTK_WIDGET(item->data), texts);
+      entries.push_back(texts.empty() ? json("") : texts[0]);
+    }
+    g_list_free(items);
+    menus.push_back(entries);
+  }
+  g_list_free(windows);
+  return menus;
+}
+
 }  // namespace
 
 // Hooks of the end-to-end build only: what a person would do with the
@@ -283,6 +313,7 @@ const std::map<std::string, Handler>& test_hooks() {
          ok(r);
        }},
       {"test|menu_texts", [](Shell& s, const json&, ShellReply& r) { ok(r, menu_texts(s)); }},
+      {"test|popup_menus", [](Shell&, const json&, ShellReply& r) { ok(r, popup_menu_texts()); }},
       {"test|screen_pixels", [](Shell& s, const json& a, ShellReply& r) { ok(r, screen_pixels(s, a.value("points", json::array()))); }},
       {"test|page_pixels", [](Shell& s, const json& a, ShellReply& r) { page_pixels(s, a.value("points", json::array()), r); }},
       // Moves the display's own pointer to a point in the page's coordinates

@@ -161,4 +161,11 @@ void size_main_window(Shell& shell, PageSize opening, PageSize minimum) {
   g_signal_connect(shell.window, "map-event", G_CALLBACK(on_map), nullptr);
 }
 
+PageSize resize_to_opening_size(Shell& shell, PageSize opening, PageSize minimum) {
+  set_min_page_size(shell, minimum);
+  const PageSize fitted = held_to_room(shell, opening);
+  gtk_window_resize(GTK_WINDOW(shell.window), fitted.width, fitted.height + shell.menu_bar_height);
+  return {fitted.width, fitted.height + shell.menu_bar_height};
+}
+
 }  // namespace velloquine
