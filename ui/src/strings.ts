@@ -217,6 +217,10 @@ export const uiStrings = {
       readingPictures: 'Reading {done} of {total} pictures…',
       readingPicture: 'Reading the picture…',
       openingBook: 'Opening the notebook…',
+      // After the page stopped and was started again, with and without a
+      // book open at the time.
+      bookReopened: 'VELLOQUINE had to reopen the notebook. What you typed in the last moments before may not have been saved.',
+      pageRestarted: 'VELLOQUINE had to start the window again. What you typed in the last moments before may not have been saved.',
     },
     workRecord: {
       fileName: '{title} · Record of Work · {date}',

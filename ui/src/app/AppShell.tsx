@@ -43,10 +43,10 @@ import {
   type InsideScreen,
   insideScreens,
   isInsideScreen,
-  loadStartData,
   openBook,
   openBookFile,
   type ScreenId,
+  startPage,
 } from './flows'
 import { handleMenu, type MenuHost, shortcutListener } from './menu'
 import { keepSelectAllToText } from './selection'
@@ -233,7 +233,7 @@ export function AppShell() {
   })
 
   useEffect(() => {
-    void loadStartData(latestHost.current)
+    void startPage(latestHost.current)
   }, [])
 
   // The notes editor's chunk is fetched ahead, once the start desk is drawn

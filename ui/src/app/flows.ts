@@ -3,8 +3,9 @@
 // they always see its latest state.
 import type { RecentBook } from '../book/commands'
 import { type BookDocument, newBook } from '../book/model'
+import { pageRestartDone, reopenedAfterMs, takePageRestart } from '../book/pageRestart'
 import { ensureNotes } from '../notes/model'
-import type { BinderStyleId } from '../strings'
+import { type BinderStyleId, uiStrings } from '../strings'
 import type { DialogOptions } from './dialogs'
 import { bookFileFilters, bookFileName, parentDir } from './files'
 
@@ -113,6 +114,22 @@ export async function loadStartData(host: Pick<ShellHost, 'inShell' | 'commands'
   host.setStartData(recent, wip)
 }
 
+// The page's start: the start desk's data, and when the page was started
+// again under a book (its web process had gone), that book opened again.
+// Either way the writer is told what happened: what was typed just before
+// may not have reached the file.
+export async function startPage(host: ShellHost & { say: (text: string, kind: 'info' | 'error') => void }): Promise<void> {
+  const restart = host.inShell ? takePageRestart() : null
+  await loadStartData(host)
+  if (restart === null) return
+  const reopened = restart.book !== null && (await openBook(host, restart.book))
+  if (restart.book === null || reopened) {
+    host.say(reopened ? uiStrings.ui.files.bookReopened : uiStrings.ui.files.pageRestarted, 'error')
+  }
+  if (reopened) setTimeout(pageRestartDone, reopenedAfterMs)
+  else pageRestartDone()
+}
+
 async function chooseNewPath(host: ShellHost, title: string): Promise<string | null> {
   let folder = host.prefs.lastDir
   if (!folder) folder = await host.commands.defaultDir().then((dir) => (typeof dir === 'string' && dir ? dir : null), () => null)
@@ -138,7 +155,8 @@ export async function createBook(host: ShellHost, title: string, author: string,
 
 // Every opened book starts at its cover. A failed open has shown its notice;
 // the recent list is read again so that a book file that has gone drops out.
-export async function openBook(host: ShellHost, path: string): Promise<void> {
+// Gives whether the book opened.
+export async function openBook(host: ShellHost, path: string): Promise<boolean> {
   host.setOpening(true)
   let opened: BookDocument | null
   try {
@@ -148,6 +166,7 @@ export async function openBook(host: ShellHost, path: string): Promise<void> {
   }
   if (opened) host.show('fresh')
   else await loadStartData(host)
+  return opened !== null
 }
 
 export async function openBookFile(host: ShellHost): Promise<void> {

@@ -6,6 +6,7 @@ import { inNativeShell } from '../shell'
 import { uiStrings } from '../strings'
 import { bookCommands } from './commands'
 import { type BookDocument, type BookImages, fillTemplate, normalizeBook } from './model'
+import { rememberOpenBook } from './pageRestart'
 import { pasteCounter } from './pasteCounter'
 import { changedKeys, referencedImageIds, type SavedState, withoutImages } from './saving'
 
@@ -69,6 +70,7 @@ export function createBookFileLink(host: LinkHost, commands = bookCommands) {
 
   function setPath(next: string | null): void {
     path = next
+    rememberOpenBook(next)
     pasteCounter.reset()
     pasteCounter.listen()
     host.onPathChange(next)
