@@ -210,19 +210,14 @@ describe('closing straight after typing', () => {
       assert.equal(stored(path).state.author, 'Last words')
     }))
 
-  it('closes at once when the page has gone', () =>
+  // The window brings a page whose web process has gone back at once; a
+  // close asked for meanwhile closes it, whether the page that is coming
+  // back listens for it yet or not.
+  it('closes when asked while its page is gone or coming back', () =>
     withNewBook(async (app) => {
       const window = await activeWindow()
       const pages = execFileSync('pgrep', ['-P', String(app.programPid()), '-f', 'WebKitWebProcess'], { encoding: 'utf8' })
       for (const pid of pages.trim().split('\n')) process.kill(Number(pid), 'SIGKILL')
-      await until('the page gone', () => {
-        try {
-          execFileSync('pgrep', ['-P', String(app.programPid()), '-f', 'WebKitWebProcess'])
-          return false
-        } catch {
-          return true
-        }
-      })
       await closeBy['the window manager'](app, window)
       await programEnds(app)
     }))

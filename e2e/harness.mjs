@@ -330,6 +330,70 @@ export async function startProgram(home) {
   return session
 }
 
+// The program as a writer starts it, without WebDriver, for what a driven
+// program does not show (a driven window's session ends with its page, say):
+// the shipped program, or with `home.compositing` the end-to-end build told
+// to draw with accelerated compositing (the shipped one chooses by the
+// machine) but never driven. It runs in a session bus of its own with
+// assistive technology on, so that the test reads the page as a screen
+// reader does (`tree`); keys and the pointer are the X server's.
+export async function startPlainProgram(home) {
+  const env = { ...process.env, ...home.env, DISPLAY: await display(home.screen) }
+  delete env.NO_AT_BRIDGE
+  delete env.GTK_A11Y
+  if (home.windowManager) await startWindowManager(home.screen)
+  if (home.compositing) delete env.WEBKIT_DISABLE_COMPOSITING_MODE
+  // The bus and what it starts (the accessibility bus and its registry) in
+  // a process group of their own, all ended with the program.
+  const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {
+    env,
+    stdio: ['ignore', 'pipe', 'ignore'],
+    detached: true,
+  })
+  const endBus = () => {
+    try {
+      process.kill(-bus.pid, 'SIGKILL')
+    } catch {}
+  }
+  process.on('exit', endBus)
+  env.DBUS_SESSION_BUS_ADDRESS = await new Promise((done, failed) => {
+    let text = ''
+    bus.stdout.on('data', (chunk) => {
+      text += chunk
+      if (text.includes('\n')) done(text.trim())
+    })
+    bus.on('exit', (code) => failed(new Error(`dbus-daemon ended (${code}) before it named its address`)))
+  })
+  // As a screen reader running turns it on: the web engine then lays its
+  // page out for assistive technology too. The accessibility bus is named
+  // to the program and the test alike, so that neither looks for one on the
+  // display, where an earlier program's may have left its name.
+  const gdbus = (...args) => execFileSync('gdbus', ['call', '--session', '--dest', 'org.a11y.Bus', '--object-path', '/org/a11y/bus', ...args], { env, encoding: 'utf8' })
+  gdbus('--method', 'org.freedesktop.DBus.Properties.Set', 'org.a11y.Status', 'IsEnabled', '<true>')
+  env.AT_SPI_BUS_ADDRESS = /'([^']+)'/.exec(gdbus('--method', 'org.a11y.Bus.GetAddress'))[1]
+  const [binary, args] = home.compositing ? [program, ['--drawing=compositing']] : [join(buildDir, 'velloquine'), []]
+  const child = spawn(binary, args, { env, stdio: 'ignore' })
+  process.on('exit', () => child.kill('SIGKILL'))
+  const ended = new Promise((done) => child.on('exit', done))
+  return {
+    pid: child.pid,
+    env,
+    // The window as assistive technology reads it (accessible_tree.py), or
+    // null before it is up.
+    tree: () =>
+      JSON.parse(execFileSync('/usr/bin/python3', [join(root, 'e2e', 'accessible_tree.py')], { env, encoding: 'utf8', timeout: 60000 })),
+    ended,
+    async close() {
+      if (child.exitCode === null && child.signalCode === null) {
+        child.kill('SIGTERM')
+        await Promise.race([ended, sleep(5000)])
+        if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL')
+      }
+      endBus()
+    },
+  }
+}
+
 // Runs velloquine-invoke with one call per line; gives the answers.
 export function invokeHeadless(home, calls) {
   return new Promise((done, failed) => {

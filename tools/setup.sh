@@ -8,7 +8,8 @@ packages=(
   libsqlite3-dev sqlite3 nlohmann-json3-dev libsimdjson-dev libssl-dev libbrotli-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth dbus-x11 fonts-dejavu-core
-  openbox x11-utils xdotool wmctrl
+  openbox x11-utils xdotool wmctrl xclip
+  dbus at-spi2-core libglib2.0-bin python3-pyatspi gir1.2-atspi-2.0
   hunspell-en-us
   desktop-file-utils
   poppler-utils

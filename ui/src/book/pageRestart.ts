@@ -49,9 +49,14 @@ export function rememberOpenBook(path: string | null): void {
   write(openBookKey, path)
 }
 
-// Once, as the page starts: null for the window's first page, else what the
-// page that went before it left behind.
+let taken = false
+
+// As the page starts: null for the window's first page, else what the page
+// that went before it left behind. Only the page's first start can follow
+// another page: later calls give null.
 export function takePageRestart(): PageRestart | null {
+  if (taken) return null
+  taken = true
   const restarted = read(startedKey) !== null
   write(startedKey, '1')
   if (!restarted) return null
