@@ -15,11 +15,6 @@ namespace velloquine {
 void ok(ShellReply& reply, const json& value) { reply({true, compact_json(value)}); }
 void refuse(ShellReply& reply, std::string text) { reply({false, std::move(text)}); }
 
-std::string text_arg(const json& args, const char* key) {
-  const auto found = args.find(key);
-  return found != args.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 json size_json(int width, int height) { return {{"width", width}, {"height", height}}; }
 
 namespace {
@@ -46,7 +41,7 @@ void run_shell_service(Shell& shell, const std::string& name, const nlohmann::js
   if (shell.options.automation && service == "test") {
     const auto hook = test_hooks().find(name);
     if (hook == test_hooks().end()) return refuse(reply, not_allowed_text(service, call));
-    return hook->second(shell, args.is_object() ? args : json::object(), reply);
+    return hook->second(shell, ServiceArgs(name, args), reply);
   }
   if (!shell_call_allowed(*shell.permissions, service, call)) return refuse(reply, not_allowed_text(service, call));
   if (shell.window == nullptr) return refuse(reply, "the window is gone");
@@ -54,7 +49,7 @@ void run_shell_service(Shell& shell, const std::string& name, const nlohmann::js
   if (handler == services().end()) {
     return refuse(reply, service + "." + call + " is not available in this version of VELLOQUINE");
   }
-  handler->second(shell, args.is_object() ? args : json::object(), reply);
+  handler->second(shell, ServiceArgs(name, args), reply);
 }
 
 }  // namespace velloquine
