@@ -83,12 +83,7 @@ Outcome<DialogRequest> read_dialog_request(const ServiceArgs& args) {
 void run_file_dialog(Shell& shell, const ServiceArgs& args, ShellReply& reply, bool saving) {
   const auto request = read_dialog_request(args);
   if (!request) return refuse(reply, request.error());
-  if (shell.next_dialog_answer) {
-    const auto answer = *shell.next_dialog_answer;
-    shell.next_dialog_answer.reset();
-    ok(reply, answer ? json(*answer) : json(nullptr));
-    return;
-  }
+  if (shell.hooks.answer_dialog != nullptr && shell.hooks.answer_dialog(reply)) return;
   const bool titled = request->title && !request->title->empty();
   GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
       titled ? request->title->c_str() : nullptr, GTK_WINDOW(shell.window),

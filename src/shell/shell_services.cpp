@@ -1,7 +1,8 @@
 // The shell's own services that the page may call: every call is checked
 // against the compiled-in permission list first, then handed to its
 // service (window_service.cpp, events_service.cpp, app_facts.cpp,
-// file_dialogs.cpp, opener.cpp; test_hooks.cpp in the end-to-end build).
+// file_dialogs.cpp, opener.cpp). The end-to-end build's hooks answer their
+// own calls first.
 
 #include <initializer_list>
 #include <map>
@@ -38,11 +39,7 @@ void run_shell_service(Shell& shell, const std::string& name, const nlohmann::js
   const std::string service = bar == std::string::npos ? name : name.substr(0, bar);
   const std::string call = bar == std::string::npos ? "" : name.substr(bar + 1);
 
-  if (shell.options.automation && service == "test") {
-    const auto hook = test_hooks().find(name);
-    if (hook == test_hooks().end()) return refuse(reply, not_allowed_text(service, call));
-    return hook->second(shell, ServiceArgs(name, args), reply);
-  }
+  if (shell.hooks.answer_call != nullptr && shell.hooks.answer_call(shell, name, args, reply)) return;
   if (!shell_call_allowed(*shell.permissions, service, call)) return refuse(reply, not_allowed_text(service, call));
   if (shell.window == nullptr) return refuse(reply, "the window is gone");
   const auto handler = services().find(name);

@@ -35,7 +35,5 @@ const std::map<std::string, Handler>& event_calls();   // events_service.cpp
 const std::map<std::string, Handler>& app_calls();     // app_facts.cpp
 const std::map<std::string, Handler>& dialog_calls();  // file_dialogs.cpp
 const std::map<std::string, Handler>& opener_calls();  // opener.cpp
-// The end-to-end build's hooks ("test|choose_menu"), test_hooks.cpp.
-const std::map<std::string, Handler>& test_hooks();
 
 }  // namespace velloquine

@@ -1,5 +1,6 @@
 // The test hooks, and what they read: where the page stands on the screen,
-// the colours shown at its points, the menus' texts.
+// the colours shown at its points, the menus' texts. They answer the page's
+// calls "test|…" in the end-to-end build, which alone links them.
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "automation.h"
 #include "frame_log.h"
 #include "shell_services.h"
+#include "test_hooks.h"
 
 namespace velloquine {
 namespace {
@@ -219,14 +222,23 @@ json menu_texts(Shell& shell) {
   return menus;
 }
 
+// The answer the next file dialog gives unseen: a path, or none to cancel.
+std::optional<std::optional<std::string>> g_next_dialog_answer;
+
+bool answer_dialog_unseen(ShellReply& reply) {
+  if (!g_next_dialog_answer) return false;
+  const auto answer = *g_next_dialog_answer;
+  g_next_dialog_answer.reset();
+  ok(reply, answer ? json(*answer) : json(nullptr));
+  return true;
+}
+
 // Points given as a sequence of [x, y] (a point that is not one shows as null).
 Outcome<json> points_arg(const ServiceArgs& args) {
   const auto points = args["points"].sequence();
   if (!points) return points.failure();
   return **points;
 }
-
-}  // namespace
 
 // Hooks of the end-to-end build only: what a person would do with the
 // native menus and dialogs, which WebDriver cannot reach.
@@ -241,10 +253,10 @@ const std::map<std::string, Handler>& test_hooks() {
          g_idle_add(activate_item_later, new std::string(*id));
        }},
       {"test|answer_next_dialog",
-       [](Shell& s, const ServiceArgs& a, ShellReply& r) {
+       [](Shell&, const ServiceArgs& a, ShellReply& r) {
          auto path = a["path"].optional_text();
          if (!path) return refuse(r, path.error());
-         s.next_dialog_answer = std::move(*path);
+         g_next_dialog_answer = std::move(*path);
          ok(r);
        }},
       {"test|menu_state",
@@ -377,6 +389,27 @@ const std::map<std::string, Handler>& test_hooks() {
        }},
   };
   return table;
+}
+
+bool answer_test_call(Shell& shell, const std::string& name, const json& args, ShellReply& reply) {
+  constexpr std::string_view kService = "test|";
+  if (name.rfind(kService, 0) != 0) return false;
+  const auto hook = test_hooks().find(name);
+  if (hook == test_hooks().end()) {
+    refuse(reply, not_allowed_text("test", std::string_view(name).substr(kService.size())));
+  } else {
+    hook->second(shell, ServiceArgs(name, args), reply);
+  }
+  return true;
+}
+
+}  // namespace
+
+void attach_test_hooks(Shell& shell) {
+  shell.hooks.make_view = make_driven_view;
+  shell.hooks.answer_call = answer_test_call;
+  shell.hooks.answer_dialog = answer_dialog_unseen;
+  shell.hooks.saw_damage = log_damage;
 }
 
 }  // namespace velloquine
