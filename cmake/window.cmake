@@ -53,10 +53,19 @@ target_link_libraries(velloquine_shell PUBLIC velloquine_core PkgConfig::DESKTOP
 # GTK's and GLib's headers use GNU extensions that -Wpedantic reports.
 target_compile_options(velloquine_shell PRIVATE -Wno-pedantic)
 
+# The end-to-end build's hooks (WebDriver's automation, the calls
+# "test|…", the frame log), which it attaches to the shell at start: linked
+# into velloquine-e2e alone, so that the program holds none of them.
+file(GLOB TEST_HOOK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/shell/test_hooks/*.cpp)
+add_library(velloquine_test_hooks STATIC ${TEST_HOOK_SOURCES})
+target_include_directories(velloquine_test_hooks PUBLIC ${CMAKE_SOURCE_DIR}/src/shell/test_hooks)
+target_link_libraries(velloquine_test_hooks PUBLIC velloquine_shell)
+target_compile_options(velloquine_test_hooks PRIVATE -Wno-pedantic)
+
 add_executable(velloquine ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
 target_link_libraries(velloquine PRIVATE velloquine_shell)
 add_executable(velloquine-e2e ${CMAKE_SOURCE_DIR}/src/app/main_e2e.cpp)
-target_link_libraries(velloquine-e2e PRIVATE velloquine_shell)
+target_link_libraries(velloquine-e2e PRIVATE velloquine_test_hooks)
 
 # `cmake --install <build> --prefix <folder>`: the program, its launcher
 # entry and its icons in the hicolor theme's sizes. The 256-pixel picture
@@ -79,6 +88,9 @@ if(BUILD_TESTING)
   add_test(NAME ui COMMAND ${NPM} test --silent -- --passWithNoTests WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/ui)
   add_test(NAME install COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
                                 -DWORK_DIR=${CMAKE_BINARY_DIR}/install-check -P ${CMAKE_SOURCE_DIR}/cmake/check_install.cmake)
+  add_test(NAME test-hooks-only-in-e2e
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:velloquine> -DE2E_PROGRAM=$<TARGET_FILE:velloquine-e2e>
+                   -DNM=${CMAKE_NM} -P ${CMAKE_SOURCE_DIR}/cmake/check_test_hooks.cmake)
   # A test that stops making progress fails on its own after ten minutes,
   # named, and the other files still run. Drawn in software, with one suite
   # file at a time on a two-core machine, a run takes several minutes.

@@ -238,8 +238,12 @@ describe('the focus card in the real window', () => {
     assert.ok(outer.width > 640 && outer.height > 420 + 20, JSON.stringify(outer))
     assert.ok(inner.x > at.x && inner.y > at.y + 20, JSON.stringify([at, inner]))
     // Nothing to set is refused, and moves nothing.
-    await assert.rejects(win(app, 'set_position', { position: { x: 'left', y: 3 } }), { message: 'no position to set' })
-    await assert.rejects(win(app, 'set_size', {}), { message: 'no size to set' })
+    await assert.rejects(win(app, 'set_position', { position: { x: 'left', y: 3 } }), {
+      message: 'invalid args `position.x` for command `window|set_position`: invalid type: string "left", expected a number',
+    })
+    await assert.rejects(win(app, 'set_size', {}), {
+      message: 'invalid args `size` for command `window|set_size`: command window|set_size missing required key size',
+    })
     assert.deepEqual(await win(app, 'outer_position'), at)
     await win(app, 'set_min_size', { size: { type: 'Logical', width: 1240, height: 780 } })
     await until('the window grown to its minimum', async () => {

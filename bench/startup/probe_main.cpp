@@ -23,5 +23,5 @@ int main(int argc, char** argv) {
       startup_mark(name.c_str());
     };
   }
-  velloquine::run_app(/*automation=*/false);
+  velloquine::run_app();
 }

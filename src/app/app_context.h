@@ -14,9 +14,8 @@ struct AppContext {
 
 AppContext build_app_context();
 
-// Starts the program: never returns. `automation` and `drawing` (how the
-// web view draws, instead of the machine's choice) are set only by the
-// end-to-end build.
-[[noreturn]] void run_app(bool automation, std::optional<DrawingMode> drawing = std::nullopt);
+// Starts the program: never returns. `drawing` (how the web view draws,
+// instead of the machine's choice) is given only by the end-to-end build.
+[[noreturn]] void run_app(std::optional<DrawingMode> drawing = std::nullopt);
 
 }  // namespace velloquine

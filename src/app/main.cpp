@@ -3,4 +3,4 @@
 
 #include "app_context.h"
 
-int main() { velloquine::run_app(/*automation=*/false); }
+int main() { velloquine::run_app(); }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app_context.h"
+#include "test_hooks.h"
 
 int main(int argc, char** argv) {
   std::optional<velloquine::DrawingMode> drawing;
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--drawing=cpu") == 0) drawing = velloquine::DrawingMode::kCpu;
     if (std::strcmp(argv[i], "--drawing=compositing") == 0) drawing = velloquine::DrawingMode::kEngineDefault;
   }
-  velloquine::run_app(/*automation=*/true, drawing);
+  velloquine::attach_test_hooks(velloquine::the_shell());
+  velloquine::run_app(drawing);
 }

@@ -54,9 +54,8 @@ AppContext build_app_context() {
   return context;
 }
 
-void run_app(bool automation, std::optional<DrawingMode> drawing) {
+void run_app(std::optional<DrawingMode> drawing) {
   Shell& shell = the_shell();
-  shell.options.automation = automation;
   shell.options.drawing = drawing;
   const AppContext context = build_context_on_startup_thread();
   shell.permissions = context.permissions;

@@ -10,15 +10,15 @@ namespace velloquine {
 
 const std::map<std::string, Handler>& app_calls() {
   static const std::map<std::string, Handler> table = {
-      {"app|name", [](Shell&, const json&, ShellReply& r) { ok(r, kProductName); }},
-      {"app|version", [](Shell&, const json&, ShellReply& r) { ok(r, kAppVersion); }},
-      {"app|identifier", [](Shell&, const json&, ShellReply& r) { ok(r, kAppIdentifier); }},
+      {"app|name", [](Shell&, const ServiceArgs&, ShellReply& r) { ok(r, kProductName); }},
+      {"app|version", [](Shell&, const ServiceArgs&, ShellReply& r) { ok(r, kAppVersion); }},
+      {"app|identifier", [](Shell&, const ServiceArgs&, ShellReply& r) { ok(r, kAppIdentifier); }},
       {"app|shell_version",
-       [](Shell&, const json&, ShellReply& r) {
+       [](Shell&, const ServiceArgs&, ShellReply& r) {
          ok(r, std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version()) + "." +
                    std::to_string(webkit_get_micro_version()));
        }},
-      {"app|supports_multiple_windows", [](Shell&, const json&, ShellReply& r) { ok(r, false); }},
+      {"app|supports_multiple_windows", [](Shell&, const ServiceArgs&, ShellReply& r) { ok(r, false); }},
   };
   return table;
 }

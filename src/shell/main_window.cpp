@@ -7,7 +7,6 @@
 
 #include "app_info.h"
 #include "embedded_files.h"
-#include "frame_log.h"
 #include "gtk_platform.h"
 #include "json_text.h"
 #include "page_bridge_js.h"
@@ -252,17 +251,6 @@ void on_destroy(GtkWidget*, gpointer) {
   gtk_main_quit();
 }
 
-WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer) { return the_shell().view; }
-
-void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer) {
-  WebKitApplicationInfo* info = webkit_application_info_new();
-  webkit_application_info_set_name(info, kProductName);
-  webkit_application_info_set_version(info, 0, 6, 0);
-  webkit_automation_session_set_application_info(session, info);
-  webkit_application_info_unref(info);
-  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), nullptr);
-}
-
 void set_spelling_languages(WebKitWebContext* context, const std::vector<std::string>& languages) {
   std::vector<const char*> list;
   for (const std::string& language : languages) list.push_back(language.c_str());
@@ -283,7 +271,7 @@ void turn_on_spell_checking(WebKitWebContext* context) {
   }
 }
 
-WebKitWebContext* make_web_context(Shell& shell, const std::string& data_folder) {
+WebKitWebContext* make_web_context(const std::string& data_folder) {
   const std::string storage = data_folder + "/webview";
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", storage.c_str(),
                                                                   "base-cache-directory", (storage + "/cache").c_str(),
@@ -294,10 +282,6 @@ WebKitWebContext* make_web_context(Shell& shell, const std::string& data_folder)
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
-  if (shell.options.automation) {
-    webkit_web_context_set_automation_allowed(context, TRUE);
-    g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), nullptr);
-  }
   return context;
 }
 
@@ -327,7 +311,7 @@ void redraw_whole_view(GdkWindow*, cairo_region_t* region) {
   if (!gtk_widget_translate_coordinates(GTK_WIDGET(shell.view), shell.window, 0, 0, &view.x, &view.y)) return;
   view.width = gtk_widget_get_allocated_width(GTK_WIDGET(shell.view));
   view.height = gtk_widget_get_allocated_height(GTK_WIDGET(shell.view));
-  log_damage(region);
+  if (shell.hooks.saw_damage != nullptr) shell.hooks.saw_damage(region);
   if (cairo_region_contains_rectangle(region, &view) == CAIRO_REGION_OVERLAP_PART) {
     cairo_region_union_rectangle(region, &view);
   }
@@ -364,24 +348,19 @@ GdkPixbuf* program_icon(const char* name) {
 Status create_main_window(Shell& shell) {
   auto data_folder = shell.platform->app_data_dir();
   if (!data_folder) return data_folder.failure();
-  shell.context = make_web_context(shell, *data_folder);
+  shell.context = make_web_context(*data_folder);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   WebKitUserScript* script = webkit_user_script_new(kPageBridgeJs, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
-  if (shell.options.automation) {
-    WebKitUserScript* flag = webkit_user_script_new("window.__VELLOQUINE_E2E__ = true", WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, flag);
-    webkit_user_script_unref(flag);
-  }
   install_page_bridge(shell, content);
 
-  shell.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.context, "user-content-manager",
-                                            content, "is-controlled-by-automation", shell.options.automation ? TRUE : FALSE,
-                                            nullptr));
+  shell.view = shell.hooks.make_view != nullptr
+                   ? shell.hooks.make_view(shell.context, content)
+                   : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.context,
+                                                  "user-content-manager", content, nullptr));
   g_object_unref(content);
   if (shell.view == nullptr) return fail("the web view could not be made");
   choose_how_to_draw(shell);

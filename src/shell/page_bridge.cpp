@@ -7,6 +7,7 @@
 #include <string>
 
 #include "page_call.h"
+#include "page_call_guard.h"
 #include "shell.h"
 
 namespace velloquine {
@@ -37,32 +38,39 @@ void send_reply(PendingReply pending, const CommandReply& answer) {
   g_object_unref(pending.context);
 }
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
-  PendingReply pending{webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)))};
-  char* raw = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
+// Reads the call from its text, which is let go of as soon as it is read
+// (a save carries the whole book), and answers it.
+void answer_page_call(char*& raw, const Responder& answer) {
   std::optional<PageCall> call = read_page_call(raw != nullptr ? std::string_view(raw) : std::string_view());
   g_free(raw);
-  if (!call) {
-    send_reply(pending, {false, "the call could not be read"});
-    return TRUE;
-  }
+  raw = nullptr;
+  if (!call) return answer({false, "the call could not be read"});
   const std::string& name = call->name;
 
   Shell& shell = the_shell();
   if (name.rfind(kServicePrefix, 0) == 0) {
-    run_shell_service(shell, name.substr(kServicePrefix.size()), call->payload.json,
-                      [pending](const CommandReply& answer) { send_reply(pending, answer); });
-    return TRUE;
+    return run_shell_service(shell, name.substr(kServicePrefix.size()), call->payload.json, answer);
   }
 
   bool answered = false;
   CommandCall command{name, std::move(call->payload),
-                      [&](const CommandReply& answer) {
+                      [&](const CommandReply& reply) {
                         answered = true;
-                        send_reply(pending, answer);
+                        answer(reply);
                       },
                       shell.app.get()};
-  if (!dispatch_command(std::move(command)) && !answered) send_reply(pending, {false, command_not_found_text(name)});
+  if (!dispatch_command(std::move(command)) && !answered) answer({false, command_not_found_text(name)});
+}
+
+// Every call is answered once; whatever a service or a command throws ends
+// here as the call's error text (page_call_guard.h).
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
+  const PendingReply pending{webkit_script_message_reply_ref(reply),
+                             JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)))};
+  const Responder answer = answer_once([pending](const CommandReply& given) { send_reply(pending, given); });
+  char* raw = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
+  answer_guarded(answer, [&] { answer_page_call(raw, answer); });
+  g_free(raw);
   return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,14 +20,33 @@
 namespace velloquine {
 
 struct ShellOptions {
-  // The build for end-to-end tests: WebDriver automation and test hooks.
-  bool automation = false;
   // How the web view draws when the end-to-end build is told to; otherwise
   // chosen from the machine's renderers.
   std::optional<DrawingMode> drawing;
 };
 
+struct Shell;
 class GtkPlatform;
+
+// The answer to a page call. `reply` is called exactly once, now or later.
+using ShellReply = std::function<void(const CommandReply&)>;
+
+// What the end-to-end build adds to the shell (src/shell/test_hooks/,
+// linked into velloquine-e2e alone). The program sets none of these and
+// holds none of the code behind them.
+struct ShellHooks {
+  // Makes the window's web view from its context and its page scripts, in
+  // place of the shell's own: one that WebDriver may drive.
+  WebKitWebView* (*make_view)(WebKitWebContext* context, WebKitUserContentManager* content) = nullptr;
+  // Answers a call of the hooks' own ("test|choose_menu") and returns true,
+  // before the permission list is asked; false for any other call.
+  bool (*answer_call)(Shell& shell, const std::string& name, const nlohmann::json& args, ShellReply& reply) = nullptr;
+  // Answers a file dialog in the writer's place, once the dialog's
+  // arguments have been read, and returns true; false to show the dialog.
+  bool (*answer_dialog)(ShellReply& reply) = nullptr;
+  // Called with each area of the window about to be drawn again.
+  void (*saw_damage)(const cairo_region_t* region) = nullptr;
+};
 
 // A size of the page (the web view under the menu bar), in logical pixels.
 struct PageSize {
@@ -44,6 +64,7 @@ struct PendingClose {
 
 struct Shell {
   ShellOptions options;
+  ShellHooks hooks;
   const PermissionSet* permissions = nullptr;
   std::unique_ptr<GtkPlatform> platform;
   std::unique_ptr<AppHandle> app;
@@ -75,8 +96,6 @@ struct Shell {
   // For the start-up benchmark: called with the path of each of the page's
   // files as the web view asks for it.
   void (*on_asset_request)(const char* path) = nullptr;
-  // Test hook: the next file dialog answers this path (or cancels) unseen.
-  std::optional<std::optional<std::string>> next_dialog_answer;
 };
 
 Shell& the_shell();
@@ -113,8 +132,6 @@ void emit_to_page(Shell& shell, const std::string& event, const std::string& pay
 void request_window_close(Shell& shell);
 
 // Answers a page call to one of the shell's own services ("window|destroy").
-// `reply` is called exactly once, now or later.
-using ShellReply = std::function<void(const CommandReply&)>;
 void run_shell_service(Shell& shell, const std::string& name, const nlohmann::json& args, ShellReply reply);
 
 }  // namespace velloquine

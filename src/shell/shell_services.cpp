@@ -1,7 +1,8 @@
 // The shell's own services that the page may call: every call is checked
 // against the compiled-in permission list first, then handed to its
 // service (window_service.cpp, events_service.cpp, app_facts.cpp,
-// file_dialogs.cpp, opener.cpp; test_hooks.cpp in the end-to-end build).
+// file_dialogs.cpp, opener.cpp). The end-to-end build's hooks answer their
+// own calls first.
 
 #include <initializer_list>
 #include <map>
@@ -14,11 +15,6 @@ namespace velloquine {
 
 void ok(ShellReply& reply, const json& value) { reply({true, compact_json(value)}); }
 void refuse(ShellReply& reply, std::string text) { reply({false, std::move(text)}); }
-
-std::string text_arg(const json& args, const char* key) {
-  const auto found = args.find(key);
-  return found != args.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
 
 json size_json(int width, int height) { return {{"width", width}, {"height", height}}; }
 
@@ -43,18 +39,14 @@ void run_shell_service(Shell& shell, const std::string& name, const nlohmann::js
   const std::string service = bar == std::string::npos ? name : name.substr(0, bar);
   const std::string call = bar == std::string::npos ? "" : name.substr(bar + 1);
 
-  if (shell.options.automation && service == "test") {
-    const auto hook = test_hooks().find(name);
-    if (hook == test_hooks().end()) return refuse(reply, not_allowed_text(service, call));
-    return hook->second(shell, args.is_object() ? args : json::object(), reply);
-  }
+  if (shell.hooks.answer_call != nullptr && shell.hooks.answer_call(shell, name, args, reply)) return;
   if (!shell_call_allowed(*shell.permissions, service, call)) return refuse(reply, not_allowed_text(service, call));
   if (shell.window == nullptr) return refuse(reply, "the window is gone");
   const auto handler = services().find(name);
   if (handler == services().end()) {
     return refuse(reply, service + "." + call + " is not available in this version of VELLOQUINE");
   }
-  handler->second(shell, args.is_object() ? args : json::object(), reply);
+  handler->second(shell, ServiceArgs(name, args), reply);
 }
 
 }  // namespace velloquine

@@ -21,27 +21,28 @@ json point_json(int x, int y) { return {{"x", x}, {"y", y}}; }
 int scale_of(Shell& shell) { return std::max(1, gtk_widget_get_scale_factor(shell.window)); }
 
 // A pixel count from the page: rounded, and held to what a screen can have
-// (X11 counts in 16 bits); none when it is not a number.
-std::optional<int> pixels_arg(const json& args, const char* key) {
-  const auto found = args.find(key);
-  if (found == args.end() || !found->is_number()) return std::nullopt;
-  const double value = found->get<double>();
-  if (!std::isfinite(value)) return std::nullopt;
-  return static_cast<int>(std::lround(std::clamp(value, -16384.0, 16384.0)));
-}
-
-bool is_physical(const json& value) { return value.is_object() && value.value("type", "") == "Physical"; }
+// (X11 counts in 16 bits).
+int screen_pixel_count(double value) { return static_cast<int>(std::lround(std::clamp(value, -16384.0, 16384.0))); }
 
 // A size or a point argument in logical pixels: {type, width, height} or
-// {type, x, y}, physical ones divided by the scale factor; none without
-// both numbers.
-std::optional<std::pair<int, int>> logical_pair(Shell& shell, const json& value, const char* first, const char* second) {
-  if (!value.is_object()) return std::nullopt;
-  const auto a = pixels_arg(value, first);
-  const auto b = pixels_arg(value, second);
-  if (!a || !b) return std::nullopt;
-  const int scale = is_physical(value) ? scale_of(shell) : 1;
-  const auto divide = [scale](int n) { return static_cast<int>(std::lround(static_cast<double>(n) / scale)); };
+// {type, x, y}, where `type` is "Logical" (also when it is not given) or
+// "Physical", whose pixels are divided by the scale factor.
+Outcome<std::pair<int, int>> logical_pair(Shell& shell, const ServiceArg& arg, const char* first, const char* second) {
+  if (auto map = arg.map(); !map) return map.failure();
+  const ServiceArg type = arg.field("type");
+  const auto kind = type.optional_text();
+  if (!kind) return kind.failure();
+  if (*kind && **kind != "Logical" && **kind != "Physical") {
+    return type.invalid("unknown variant `" + **kind + "`, expected `Logical` or `Physical`");
+  }
+  const auto a = arg.field(first).number();
+  if (!a) return a.failure();
+  const auto b = arg.field(second).number();
+  if (!b) return b.failure();
+  const int scale = *kind == "Physical" ? scale_of(shell) : 1;
+  const auto divide = [scale](double n) {
+    return static_cast<int>(std::lround(static_cast<double>(screen_pixel_count(n)) / scale));
+  };
   return std::pair{divide(*a), divide(*b)};
 }
 
@@ -151,11 +152,16 @@ void resize_window(Shell& shell, int width, int height, ShellReply& reply) {
 
 // A minimum size for the page, or none ({size: null}): the window may then
 // be as small as its menu bar lets it.
-void set_min_size(Shell& shell, const json& args) {
-  const auto size = args.find("size");
-  const auto minimum = size != args.end() ? logical_pair(shell, *size, "width", "height") : std::nullopt;
-  if (!minimum) return set_min_page_size(shell, std::nullopt);
+Status set_min_size(Shell& shell, const ServiceArgs& args) {
+  const ServiceArg size = args["size"];
+  if (size.absent()) {
+    set_min_page_size(shell, std::nullopt);
+    return done();
+  }
+  const auto minimum = logical_pair(shell, size, "width", "height");
+  if (!minimum) return minimum.failure();
   set_min_page_size(shell, PageSize{std::max(1, minimum->first), std::max(1, minimum->second)});
+  return done();
 }
 
 gboolean destroy_window_later(gpointer) {
@@ -170,42 +176,42 @@ const std::map<std::string, Handler>& window_calls() {
   static const std::map<std::string, Handler> table = {
       // Window: reading.
       {"window|inner_size",
-       [](Shell& s, const json&, ShellReply& r) {
+       [](Shell& s, const ServiceArgs&, ShellReply& r) {
          const GdkRectangle inner = inner_rect(s);
          ok(r, size_json(inner.width * scale_of(s), inner.height * scale_of(s)));
        }},
       {"window|outer_size",
-       [](Shell& s, const json&, ShellReply& r) {
+       [](Shell& s, const ServiceArgs&, ShellReply& r) {
          const GdkRectangle outer = outer_rect(s);
          ok(r, size_json(outer.width * scale_of(s), outer.height * scale_of(s)));
        }},
       {"window|inner_position",
-       [](Shell& s, const json&, ShellReply& r) {
+       [](Shell& s, const ServiceArgs&, ShellReply& r) {
          const GdkRectangle inner = inner_rect(s);
          ok(r, point_json(inner.x * scale_of(s), inner.y * scale_of(s)));
        }},
       {"window|outer_position",
-       [](Shell& s, const json&, ShellReply& r) {
+       [](Shell& s, const ServiceArgs&, ShellReply& r) {
          const auto [x, y] = window_position(s);
          ok(r, point_json(x * scale_of(s), y * scale_of(s)));
        }},
-      {"window|scale_factor", [](Shell& s, const json&, ShellReply& r) { ok(r, gtk_widget_get_scale_factor(s.window)); }},
+      {"window|scale_factor", [](Shell& s, const ServiceArgs&, ShellReply& r) { ok(r, gtk_widget_get_scale_factor(s.window)); }},
       {"window|is_maximized",
-       [](Shell& s, const json&, ShellReply& r) { ok(r, gtk_window_is_maximized(GTK_WINDOW(s.window)) == TRUE); }},
+       [](Shell& s, const ServiceArgs&, ShellReply& r) { ok(r, gtk_window_is_maximized(GTK_WINDOW(s.window)) == TRUE); }},
       {"window|is_focused",
-       [](Shell& s, const json&, ShellReply& r) { ok(r, gtk_window_is_active(GTK_WINDOW(s.window)) == TRUE); }},
-      {"window|is_visible", [](Shell& s, const json&, ShellReply& r) { ok(r, gtk_widget_is_visible(s.window) == TRUE); }},
+       [](Shell& s, const ServiceArgs&, ShellReply& r) { ok(r, gtk_window_is_active(GTK_WINDOW(s.window)) == TRUE); }},
+      {"window|is_visible", [](Shell& s, const ServiceArgs&, ShellReply& r) { ok(r, gtk_widget_is_visible(s.window) == TRUE); }},
       {"window|is_resizable",
-       [](Shell& s, const json&, ShellReply& r) { ok(r, gtk_window_get_resizable(GTK_WINDOW(s.window)) == TRUE); }},
-      {"window|is_always_on_top", [](Shell& s, const json&, ShellReply& r) { ok(r, s.always_on_top); }},
-      {"window|title", [](Shell& s, const json&, ShellReply& r) { ok(r, gtk_window_get_title(GTK_WINDOW(s.window))); }},
-      {"window|current_monitor", [](Shell& s, const json&, ShellReply& r) { ok(r, monitor_json(window_monitor(s))); }},
+       [](Shell& s, const ServiceArgs&, ShellReply& r) { ok(r, gtk_window_get_resizable(GTK_WINDOW(s.window)) == TRUE); }},
+      {"window|is_always_on_top", [](Shell& s, const ServiceArgs&, ShellReply& r) { ok(r, s.always_on_top); }},
+      {"window|title", [](Shell& s, const ServiceArgs&, ShellReply& r) { ok(r, gtk_window_get_title(GTK_WINDOW(s.window))); }},
+      {"window|current_monitor", [](Shell& s, const ServiceArgs&, ShellReply& r) { ok(r, monitor_json(window_monitor(s))); }},
       {"window|primary_monitor",
-       [](Shell&, const json&, ShellReply& r) {
+       [](Shell&, const ServiceArgs&, ShellReply& r) {
          ok(r, monitor_json(gdk_display_get_primary_monitor(gdk_display_get_default())));
        }},
       {"window|available_monitors",
-       [](Shell&, const json&, ShellReply& r) {
+       [](Shell&, const ServiceArgs&, ShellReply& r) {
          GdkDisplay* display = gdk_display_get_default();
          json monitors = json::array();
          for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
@@ -214,51 +220,52 @@ const std::map<std::string, Handler>& window_calls() {
        }},
       // Window: changes.
       {"window|destroy",
-       [](Shell&, const json&, ShellReply& r) {
+       [](Shell&, const ServiceArgs&, ShellReply& r) {
          ok(r);
          g_idle_add(destroy_window_later, nullptr);
        }},
       {"window|set_size",
-       [](Shell& s, const json& a, ShellReply& r) {
-         const auto size = logical_pair(s, a.value("size", json(nullptr)), "width", "height");
-         if (!size) return refuse(r, "no size to set");
+       [](Shell& s, const ServiceArgs& a, ShellReply& r) {
+         const auto size = logical_pair(s, a["size"], "width", "height");
+         if (!size) return refuse(r, size.error());
          resize_window(s, size->first, size->second, r);
        }},
       {"window|set_min_size",
-       [](Shell& s, const json& a, ShellReply& r) {
-         set_min_size(s, a);
+       [](Shell& s, const ServiceArgs& a, ShellReply& r) {
+         if (auto set = set_min_size(s, a); !set) return refuse(r, set.error());
          ok(r);
        }},
       {"window|set_position",
-       [](Shell& s, const json& a, ShellReply& r) {
-         const auto position = logical_pair(s, a.value("position", json(nullptr)), "x", "y");
-         if (!position) return refuse(r, "no position to set");
+       [](Shell& s, const ServiceArgs& a, ShellReply& r) {
+         const auto position = logical_pair(s, a["position"], "x", "y");
+         if (!position) return refuse(r, position.error());
          move_window(s, position->first, position->second, r);
        }},
       {"window|set_always_on_top",
-       [](Shell& s, const json& a, ShellReply& r) {
-         const auto value = a.find("value");
-         s.always_on_top = value != a.end() && value->is_boolean() && value->get<bool>();
+       [](Shell& s, const ServiceArgs& a, ShellReply& r) {
+         const auto value = a["value"].boolean();
+         if (!value) return refuse(r, value.error());
+         s.always_on_top = *value;
          gtk_window_set_keep_above(GTK_WINDOW(s.window), s.always_on_top);
          ok(r);
        }},
       {"window|set_focus",
-       [](Shell& s, const json&, ShellReply& r) {
+       [](Shell& s, const ServiceArgs&, ShellReply& r) {
          gtk_window_present(GTK_WINDOW(s.window));
          ok(r);
        }},
       {"window|maximize",
-       [](Shell& s, const json&, ShellReply& r) {
+       [](Shell& s, const ServiceArgs&, ShellReply& r) {
          gtk_window_maximize(GTK_WINDOW(s.window));
          reply_when(s, r, [](Shell& shell) { return gtk_window_is_maximized(GTK_WINDOW(shell.window)) == TRUE; });
        }},
       {"window|unmaximize",
-       [](Shell& s, const json&, ShellReply& r) {
+       [](Shell& s, const ServiceArgs&, ShellReply& r) {
          gtk_window_unmaximize(GTK_WINDOW(s.window));
          reply_when(s, r, [](Shell& shell) { return gtk_window_is_maximized(GTK_WINDOW(shell.window)) == FALSE; });
        }},
       {"window|center",
-       [](Shell& s, const json&, ShellReply& r) {
+       [](Shell& s, const ServiceArgs&, ShellReply& r) {
          GdkMonitor* monitor = window_monitor(s);
          if (monitor == nullptr) return ok(r);
          GdkRectangle work{};

@@ -1,5 +1,6 @@
 // The test hooks, and what they read: where the page stands on the screen,
-// the colours shown at its points, the menus' texts.
+// the colours shown at its points, the menus' texts. They answer the page's
+// calls "test|…" in the end-to-end build, which alone links them.
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "automation.h"
 #include "frame_log.h"
 #include "shell_services.h"
+#include "test_hooks.h"
 
 namespace velloquine {
 namespace {
@@ -136,7 +139,7 @@ void finish_page_pixels(GObject* view, GAsyncResult* result, gpointer data) {
 }
 
 void page_pixels(Shell& shell, const json& points, ShellReply& reply) {
-  auto* job = new PagePixelsJob{points.is_array() ? points : json::array(), std::move(reply)};
+  auto* job = new PagePixelsJob{points, std::move(reply)};
   webkit_web_view_get_snapshot(shell.view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
                                finish_page_pixels, job);
 }
@@ -249,28 +252,45 @@ json popup_menu_texts() {
   return menus;
 }
 
-}  // namespace
+// The answer the next file dialog gives unseen: a path, or none to cancel.
+std::optional<std::optional<std::string>> g_next_dialog_answer;
+
+bool answer_dialog_unseen(ShellReply& reply) {
+  if (!g_next_dialog_answer) return false;
+  const auto answer = *g_next_dialog_answer;
+  g_next_dialog_answer.reset();
+  ok(reply, answer ? json(*answer) : json(nullptr));
+  return true;
+}
+
+// Points given as a sequence of [x, y] (a point that is not one shows as null).
+Outcome<json> points_arg(const ServiceArgs& args) {
+  const auto points = args["points"].sequence();
+  if (!points) return points.failure();
+  return **points;
+}
 
 // Hooks of the end-to-end build only: what a person would do with the
 // native menus and dialogs, which WebDriver cannot reach.
 const std::map<std::string, Handler>& test_hooks() {
   static const std::map<std::string, Handler> table = {
       {"test|choose_menu",
-       [](Shell& s, const json& a, ShellReply& r) {
-         const std::string id = text_arg(a, "id");
-         if (s.menu_items.count(id) == 0) return refuse(r, "no menu item " + id);
+       [](Shell& s, const ServiceArgs& a, ShellReply& r) {
+         const auto id = a["id"].text();
+         if (!id) return refuse(r, id.error());
+         if (s.menu_items.count(*id) == 0) return refuse(r, "no menu item " + *id);
          ok(r);
-         g_idle_add(activate_item_later, new std::string(id));
+         g_idle_add(activate_item_later, new std::string(*id));
        }},
       {"test|answer_next_dialog",
-       [](Shell& s, const json& a, ShellReply& r) {
-         const auto path = a.find("path");
-         s.next_dialog_answer = (path != a.end() && path->is_string()) ? std::optional<std::string>(path->get<std::string>())
-                                                                      : std::optional<std::string>();
+       [](Shell&, const ServiceArgs& a, ShellReply& r) {
+         auto path = a["path"].optional_text();
+         if (!path) return refuse(r, path.error());
+         g_next_dialog_answer = std::move(*path);
          ok(r);
        }},
       {"test|menu_state",
-       [](Shell& s, const json&, ShellReply& r) {
+       [](Shell& s, const ServiceArgs&, ShellReply& r) {
          nlohmann::ordered_json state = nlohmann::ordered_json::object();
          for (const auto& [id, item] : s.style_items) {
            state[id] = {{"enabled", gtk_widget_get_sensitive(GTK_WIDGET(item)) == TRUE},
@@ -279,26 +299,28 @@ const std::map<std::string, Handler>& test_hooks() {
          r({true, compact_json(state)});
        }},
       {"test|open_menu",
-       [](Shell& s, const json& a, ShellReply& r) {
-         GtkWidget* item = top_menu_item(s, text_arg(a, "label"));
-         if (item == nullptr) return refuse(r, "no menu " + text_arg(a, "label"));
+       [](Shell& s, const ServiceArgs& a, ShellReply& r) {
+         const auto label = a["label"].text();
+         if (!label) return refuse(r, label.error());
+         GtkWidget* item = top_menu_item(s, *label);
+         if (item == nullptr) return refuse(r, "no menu " + *label);
          gtk_menu_shell_select_item(GTK_MENU_SHELL(s.menu_bar), item);
          GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item));
          if (menu == nullptr || !gtk_widget_get_mapped(menu)) return refuse(r, "the menu did not open");
          ok(r, page_rect(s, menu));
        }},
       {"test|close_menus",
-       [](Shell& s, const json&, ShellReply& r) {
+       [](Shell& s, const ServiceArgs&, ShellReply& r) {
          gtk_menu_shell_deactivate(GTK_MENU_SHELL(s.menu_bar));
          ok(r);
        }},
       {"test|open_about",
-       [](Shell&, const json&, ShellReply& r) {
+       [](Shell&, const ServiceArgs&, ShellReply& r) {
          ok(r);
          g_idle_add(show_about_later, nullptr);
        }},
       {"test|about_box",
-       [](Shell& s, const json&, ShellReply& r) {
+       [](Shell& s, const ServiceArgs&, ShellReply& r) {
          if (s.about_box == nullptr || !gtk_widget_get_mapped(s.about_box)) return ok(r);
          GtkAboutDialog* about = GTK_ABOUT_DIALOG(s.about_box);
          GdkPixbuf* logo = gtk_about_dialog_get_logo(about);
@@ -308,20 +330,34 @@ const std::map<std::string, Handler>& test_hooks() {
                 {"logoIconName", icon_name != nullptr ? json(icon_name) : json(nullptr)}});
        }},
       {"test|close_about",
-       [](Shell& s, const json&, ShellReply& r) {
+       [](Shell& s, const ServiceArgs&, ShellReply& r) {
          if (s.about_box != nullptr) gtk_dialog_response(GTK_DIALOG(s.about_box), GTK_RESPONSE_CLOSE);
          ok(r);
        }},
-      {"test|menu_texts", [](Shell& s, const json&, ShellReply& r) { ok(r, menu_texts(s)); }},
-      {"test|popup_menus", [](Shell&, const json&, ShellReply& r) { ok(r, popup_menu_texts()); }},
-      {"test|screen_pixels", [](Shell& s, const json& a, ShellReply& r) { ok(r, screen_pixels(s, a.value("points", json::array()))); }},
-      {"test|page_pixels", [](Shell& s, const json& a, ShellReply& r) { page_pixels(s, a.value("points", json::array()), r); }},
+      {"test|menu_texts", [](Shell& s, const ServiceArgs&, ShellReply& r) { ok(r, menu_texts(s)); }},
+      {"test|popup_menus", [](Shell&, const ServiceArgs&, ShellReply& r) { ok(r, popup_menu_texts()); }},
+      {"test|screen_pixels",
+       [](Shell& s, const ServiceArgs& a, ShellReply& r) {
+         const auto points = points_arg(a);
+         if (!points) return refuse(r, points.error());
+         ok(r, screen_pixels(s, *points));
+       }},
+      {"test|page_pixels",
+       [](Shell& s, const ServiceArgs& a, ShellReply& r) {
+         const auto points = points_arg(a);
+         if (!points) return refuse(r, points.error());
+         page_pixels(s, *points, r);
+       }},
       // Moves the display's own pointer to a point in the page's coordinates
       // (or off the page): where it rests decides what shows its hover look
       // once a menu or dialog that covered it has gone.
       {"test|move_pointer",
-       [](Shell& s, const json& a, ShellReply& r) {
-         const auto at = page_point(json::array({a.value("x", json(nullptr)), a.value("y", json(nullptr))}));
+       [](Shell& s, const ServiceArgs& a, ShellReply& r) {
+         const auto x = a["x"].number();
+         if (!x) return refuse(r, x.error());
+         const auto y = a["y"].number();
+         if (!y) return refuse(r, y.error());
+         const auto at = page_point(json::array({*x, *y}));
          if (!at) return refuse(r, "no point to move the pointer to");
          const auto [page_x, page_y] = page_origin(s);
          GdkDisplay* display = gdk_display_get_default();
@@ -331,11 +367,13 @@ const std::map<std::string, Handler>& test_hooks() {
          ok(r);
        }},
       {"test|screenshot",
-       [](Shell&, const json& a, ShellReply& r) {
+       [](Shell&, const ServiceArgs& a, ShellReply& r) {
+         const auto path = a["path"].text();
+         if (!path) return refuse(r, path.error());
          GdkWindow* root = gdk_get_default_root_window();
          GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
          GError* error = nullptr;
-         const bool saved = shot != nullptr && gdk_pixbuf_save(shot, text_arg(a, "path").c_str(), "png", &error, nullptr);
+         const bool saved = shot != nullptr && gdk_pixbuf_save(shot, path->c_str(), "png", &error, nullptr);
          if (shot != nullptr) g_object_unref(shot);
          if (!saved) {
            const std::string text = error != nullptr ? error->message : "the screen could not be read";
@@ -347,7 +385,7 @@ const std::map<std::string, Handler>& test_hooks() {
       // The spell checker's state: whether it is on and the languages it
       // checks (those with a dictionary on this machine).
       {"test|spell_checking",
-       [](Shell& s, const json&, ShellReply& r) {
+       [](Shell& s, const ServiceArgs&, ShellReply& r) {
          json languages = json::array();
          const gchar* const* loaded = webkit_web_context_get_spell_checking_languages(s.context);
          for (std::size_t i = 0; loaded != nullptr && loaded[i] != nullptr; ++i) languages.push_back(loaded[i]);
@@ -356,8 +394,10 @@ const std::map<std::string, Handler>& test_hooks() {
       // For the typing benchmark: {start: true} begins a log of key presses
       // and of the web view's frames; without it, the log so far.
       {"test|frame_log",
-       [](Shell& s, const json& a, ShellReply& r) {
-         if (a.value("start", false)) {
+       [](Shell& s, const ServiceArgs& a, ShellReply& r) {
+         const auto start = a["start"].optional_boolean();
+         if (!start) return refuse(r, start.error());
+         if (start->value_or(false)) {
            start_frame_log(s);
            return ok(r);
          }
@@ -366,12 +406,12 @@ const std::map<std::string, Handler>& test_hooks() {
       // How the web view draws: "cpu" (no hardware acceleration) or
       // "compositing" (the engine's default).
       {"test|drawing_mode",
-       [](Shell& s, const json&, ShellReply& r) {
+       [](Shell& s, const ServiceArgs&, ShellReply& r) {
          const auto policy = webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(s.view));
          ok(r, policy == WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER ? "cpu" : "compositing");
        }},
       {"test|menu_labels",
-       [](Shell& s, const json&, ShellReply& r) {
+       [](Shell& s, const ServiceArgs&, ShellReply& r) {
          json labels = json::array();
          for (GList* top = gtk_container_get_children(GTK_CONTAINER(s.menu_bar)); top != nullptr; top = top->next) {
            labels.push_back(gtk_menu_item_get_label(GTK_MENU_ITEM(top->data)));
@@ -380,6 +420,27 @@ const std::map<std::string, Handler>& test_hooks() {
        }},
   };
   return table;
+}
+
+bool answer_test_call(Shell& shell, const std::string& name, const json& args, ShellReply& reply) {
+  constexpr std::string_view kService = "test|";
+  if (name.rfind(kService, 0) != 0) return false;
+  const auto hook = test_hooks().find(name);
+  if (hook == test_hooks().end()) {
+    refuse(reply, not_allowed_text("test", std::string_view(name).substr(kService.size())));
+  } else {
+    hook->second(shell, ServiceArgs(name, args), reply);
+  }
+  return true;
+}
+
+}  // namespace
+
+void attach_test_hooks(Shell& shell) {
+  shell.hooks.make_view = make_driven_view;
+  shell.hooks.answer_call = answer_test_call;
+  shell.hooks.answer_dialog = answer_dialog_unseen;
+  shell.hooks.saw_damage = log_damage;
 }
 
 }  // namespace velloquine
