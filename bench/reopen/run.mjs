@@ -8,9 +8,10 @@
 // The web process's figure is its growth from the first closing to the
 // last, against 20 MiB; the UI process's is its growth from before the
 // first opening to after the last closing. This WebKitGTK offers no call
-// that collects the page's garbage, so the engine collects when it will,
-// and one reading may catch it before or after: the median of the last
-// five closings is printed beside the last.
+// that collects the page's garbage, so the engine collects when it will (in
+// both processes), and one reading may catch it before or after: the median
+// of the last five closings is printed beside the last, and for the UI
+// process the highest reading too.
 //   node bench/reopen/run.mjs [ROUNDS] [--openings 20] [--vs OLD_BUILD]
 //                              [--drawing machine|cpu|compositing]
 // With --vs, each round runs this build and the other one (velloquine-e2e
@@ -31,7 +32,7 @@ const here = fileURLToPath(import.meta.url)
 let drawing = 'machine'
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms))
 const mib = (kib) => kib / 1024
-const mibText = (kib) => (kib === null ? '?' : mib(kib).toFixed(0))
+const mibText = (kib) => mib(kib).toFixed(0)
 
 function noise(seed, length) {
   const blocks = []
@@ -148,42 +149,35 @@ const loadBefore = load()
 const runs = new Map(builds.map(([name]) => [name, []]))
 for (let round = 0; round < rounds; round++) for (const [name, build] of builds) runs.get(name).push(one(build, openings))
 console.log(`load average (1, 5, 15 min): ${loadBefore} before, ${load()} after`)
-// Each figure as the median over the rounds, `pick` choosing it from a reading.
-const medianOf = (figures, pick) => {
-  const values = figures.map(pick)
-  return values.some((value) => value === null) ? null : median(values)
-}
 const growth = new Map()
 for (const [name] of builds) {
-  const figures = runs.get(name)
-  // The web process from its first closing on (the readings after the one before the first opening).
-  const closings = figures.map((run) => run.slice(1))
-  const webFirst = medianOf(closings, (run) => run[0].web)
-  const webLast = medianOf(closings, (run) => run[run.length - 1].web)
-  const webGrown = medianOf(closings, (run) => run[run.length - 1].web - run[0].web)
-  const webLastFive = medianOf(closings, (run) => median(run.slice(-5).map((reading) => reading.web)) - run[0].web)
+  // One figure of each round: its readings before the first opening, then after each closing.
+  const series = (key) => runs.get(name).map((run) => run.map((reading) => reading[key]))
+  const overRounds = (perRound, pick) => median(perRound.map(pick))
+  const web = series('web').map((run) => run.slice(1))
+  const webGrown = overRounds(web, (run) => run.at(-1) - run[0])
   growth.set(name, webGrown)
   console.log(
-    `${name}: web process after the first closing ${mibText(webFirst)} MiB, after closing number ${openings} ${mibText(webLast)} MiB; ` +
-      `grown by ${mib(webGrown).toFixed(1)} MiB, ${(mib(webGrown) / 20).toFixed(2)}x the goal (goal: at most 20 MiB), median of ${figures.length}; ` +
-      `the last five closings' median ${mib(webLastFive).toFixed(1)} MiB above the first; ` +
-      `each closing: ${closings[0].map((reading) => mibText(reading.web)).join(' ')}`,
+    `${name}: web process after the first closing ${mibText(overRounds(web, (run) => run[0]))} MiB, ` +
+      `after closing number ${openings} ${mibText(overRounds(web, (run) => run.at(-1)))} MiB; ` +
+      `grown by ${mib(webGrown).toFixed(1)} MiB, ${(mib(webGrown) / 20).toFixed(2)}x the goal (goal: at most 20 MiB), median of ${web.length}; ` +
+      `the last five closings' median ${mib(overRounds(web, (run) => median(run.slice(-5)) - run[0])).toFixed(1)} MiB above the first; ` +
+      `each closing: ${web[0].map(mibText).join(' ')}`,
   )
   for (const [what, key] of [['resident', 'ui'], ['allocator in use', 'uiInUse'], ['allocator held', 'uiHeld']]) {
-    const start = medianOf(figures, (run) => run[0][key])
-    const last = medianOf(figures, (run) => run[run.length - 1][key])
-    const grown = medianOf(figures, (run) => (run[0][key] === null ? null : run[run.length - 1][key] - run[0][key]))
-    const lastFive = medianOf(figures, (run) =>
-      run[0][key] === null ? null : median(run.slice(-5).map((reading) => reading[key])) - run[0][key],
-    )
-    if (start === null) {
+    const ui = series(key)
+    if (ui[0][0] === null) {
       console.log(`${name}: UI process ${what}: not told by this build`)
       continue
     }
+    const above = (pick) => mib(overRounds(ui, (run) => pick(run.slice(1)) - run[0])).toFixed(1)
     console.log(
-      `${name}: UI process ${what} before the first opening ${mibText(start)} MiB, after closing number ${openings} ${mibText(last)} MiB; ` +
-        `grown by ${mib(grown).toFixed(1)} MiB, median of ${figures.length}; the last five closings' median ${mib(lastFive).toFixed(1)} MiB above the start; ` +
-        `before the first opening, then each closing: ${figures[0].map((reading) => mibText(reading[key])).join(' ')}`,
+      `${name}: UI process ${what} before the first opening ${mibText(overRounds(ui, (run) => run[0]))} MiB, ` +
+        `after closing number ${openings} ${mibText(overRounds(ui, (run) => run.at(-1)))} MiB; ` +
+        `grown by ${above((closings) => closings.at(-1))} MiB, median of ${ui.length}; ` +
+        `the last five closings' median ${above((closings) => median(closings.slice(-5)))} MiB above the start, ` +
+        `the highest closing ${above((closings) => Math.max(...closings))} MiB; ` +
+        `before the first opening, then each closing: ${ui[0].map(mibText).join(' ')}`,
     )
   }
 }
