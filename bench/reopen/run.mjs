@@ -1,17 +1,23 @@
-// What the web process keeps of a book once it is closed: a book with 60
+// What the program keeps of a book once it is closed: a book with 60
 // pictures on its mood board is opened from the start desk, its mood board
 // shown with every picture drawn, and the book closed again (File › Your
-// Notebooks), 20 times. After each closing, once the page has settled, the
-// web process's resident memory is read (VmRSS); the figure is its growth
-// from the first closing to the last, against 20 MiB. This WebKitGTK offers
-// no call that collects the page's garbage, so the engine collects when it
-// will, and one reading may catch it before or after: the median of the last
-// five closings is printed beside the last.
+// Notebooks), 20 times. Before the first opening and after each closing,
+// once the page has settled, both processes are read: the web process's
+// resident memory (VmRSS), and the program's own (the UI process: its
+// VmRSS, and what its C allocator holds for live allocations, "in use").
+// The web process's figure is its growth from the first closing to the
+// last, against 20 MiB; the UI process's is its growth from before the
+// first opening to after the last closing. This WebKitGTK offers no call
+// that collects the page's garbage, so the engine collects when it will (in
+// both processes), and one reading may catch it before or after: the median
+// of the last five closings is printed beside the last, and for the UI
+// process the highest reading too.
 //   node bench/reopen/run.mjs [ROUNDS] [--openings 20] [--vs OLD_BUILD]
 //                              [--drawing machine|cpu|compositing]
 // With --vs, each round runs this build and the other one (velloquine-e2e
 // and velloquine-invoke in that folder) in turn, and the medians are printed
-// side by side. It reports; it never fails on a figure.
+// side by side (a build without the allocator's figures prints none). It
+// reports; it never fails on a figure.
 import { execFileSync, spawnSync } from 'node:child_process'
 import { createHash } from 'node:crypto'
 import { readFileSync } from 'node:fs'
@@ -26,6 +32,7 @@ const here = fileURLToPath(import.meta.url)
 let drawing = 'machine'
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms))
 const mib = (kib) => kib / 1024
+const mibText = (kib) => mib(kib).toFixed(0)
 
 function noise(seed, length) {
   const blocks = []
@@ -78,7 +85,20 @@ async function measure(openings) {
       look()
     })`
     const click = (selector) => `document.querySelector(${JSON.stringify(selector)}).click()`
-    const figures = []
+    // Both processes, once the page has settled; the allocator's figures
+    // in KiB like the others, null from a build without them.
+    const read = async () => {
+      await sleep(3000)
+      const heap = await app.invoke('plugin:test|malloc_figures').catch(() => null)
+      return {
+        web: residentKib(web),
+        ui: residentKib(app.programPid()),
+        uiInUse: heap && heap.inUse / 1024,
+        uiHeld: heap && heap.held / 1024,
+      }
+    }
+    await app.run(`await (${shown})('.start-recent-item')`)
+    const figures = [await read()]
     for (let i = 0; i < openings; i++) {
       await app.run(`await (${shown})('.start-recent-item'); ${click('.start-recent-item')}; await (${shown})('.fresh-notebook')`)
       await app.run(`${click('.fresh-notebook')}; await (${shown})('.inside-tab.is-tab-4')`)
@@ -91,8 +111,7 @@ async function measure(openings) {
       )
       await app.invoke('plugin:test|choose_menu', { id: 'your-notebooks' })
       await app.run(`await (${shown})('.start-recent-item')`)
-      await sleep(3000)
-      figures.push(residentKib(web))
+      figures.push(await read())
     }
     console.log(JSON.stringify(figures))
   } finally {
@@ -132,18 +151,35 @@ for (let round = 0; round < rounds; round++) for (const [name, build] of builds)
 console.log(`load average (1, 5, 15 min): ${loadBefore} before, ${load()} after`)
 const growth = new Map()
 for (const [name] of builds) {
-  const figures = runs.get(name)
-  const first = median(figures.map((run) => run[0]))
-  const last = median(figures.map((run) => run[run.length - 1]))
-  const grown = median(figures.map((run) => run[run.length - 1] - run[0]))
-  const lastFive = median(figures.map((run) => median(run.slice(-5)) - run[0]))
-  growth.set(name, grown)
+  // One figure of each round: its readings before the first opening, then after each closing.
+  const series = (key) => runs.get(name).map((run) => run.map((reading) => reading[key]))
+  const overRounds = (perRound, pick) => median(perRound.map(pick))
+  const web = series('web').map((run) => run.slice(1))
+  const webGrown = overRounds(web, (run) => run.at(-1) - run[0])
+  growth.set(name, webGrown)
   console.log(
-    `${name}: web process after the first closing ${mib(first).toFixed(0)} MiB, after closing number ${openings} ${mib(last).toFixed(0)} MiB; ` +
-      `grown by ${mib(grown).toFixed(1)} MiB, ${(mib(grown) / 20).toFixed(2)}x the goal (goal: at most 20 MiB), median of ${figures.length}; ` +
-      `the last five closings' median ${mib(lastFive).toFixed(1)} MiB above the first; ` +
-      `each closing: ${figures[0].map((kib) => mib(kib).toFixed(0)).join(' ')}`,
+    `${name}: web process after the first closing ${mibText(overRounds(web, (run) => run[0]))} MiB, ` +
+      `after closing number ${openings} ${mibText(overRounds(web, (run) => run.at(-1)))} MiB; ` +
+      `grown by ${mib(webGrown).toFixed(1)} MiB, ${(mib(webGrown) / 20).toFixed(2)}x the goal (goal: at most 20 MiB), median of ${web.length}; ` +
+      `the last five closings' median ${mib(overRounds(web, (run) => median(run.slice(-5)) - run[0])).toFixed(1)} MiB above the first; ` +
+      `each closing: ${web[0].map(mibText).join(' ')}`,
   )
+  for (const [what, key] of [['resident', 'ui'], ['allocator in use', 'uiInUse'], ['allocator held', 'uiHeld']]) {
+    const ui = series(key)
+    if (ui[0][0] === null) {
+      console.log(`${name}: UI process ${what}: not told by this build`)
+      continue
+    }
+    const above = (pick) => mib(overRounds(ui, (run) => pick(run.slice(1)) - run[0])).toFixed(1)
+    console.log(
+      `${name}: UI process ${what} before the first opening ${mibText(overRounds(ui, (run) => run[0]))} MiB, ` +
+        `after closing number ${openings} ${mibText(overRounds(ui, (run) => run.at(-1)))} MiB; ` +
+        `grown by ${above((closings) => closings.at(-1))} MiB, median of ${ui.length}; ` +
+        `the last five closings' median ${above((closings) => median(closings.slice(-5)))} MiB above the start, ` +
+        `the highest closing ${above((closings) => Math.max(...closings))} MiB; ` +
+        `before the first opening, then each closing: ${ui[0].map(mibText).join(' ')}`,
+    )
+  }
 }
-if (builds.length > 1) console.log(`growth, this build - other build: ${mib(growth.get('this build') - growth.get('other build')).toFixed(1)} MiB`)
+if (builds.length > 1) console.log(`web process growth, this build - other build: ${mib(growth.get('this build') - growth.get('other build')).toFixed(1)} MiB`)
 process.exit(0)

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "answer_value.h"
 #include "page_call.h"
 #include "page_call_guard.h"
 #include "shell.h"
@@ -21,19 +22,9 @@ struct PendingReply {
   JSCContext* context;
 };
 
-// The string is made from the envelope's bytes and length: all-ASCII text
-// (the usual large answer) becomes an 8-bit JavaScript string in a single
-// copy, where jsc_value_new_string would measure a C string and convert it
-// through UTF-16 at twice the size. JSC has copied the bytes when the call
-// returns. (An ArrayBuffer or typed array does not survive the reply: the
-// page receives a plain object.)
 void send_reply(PendingReply pending, const CommandReply& answer) {
-  const std::string text = answer_envelope(answer);
-  GBytes* bytes = g_bytes_new_static(text.data(), text.size());
-  JSCValue* value = jsc_value_new_string_from_bytes(pending.context, bytes);
-  g_bytes_unref(bytes);
-  webkit_script_message_reply_return_value(pending.reply, value);
-  g_object_unref(value);
+  send_answer_value(pending.context, answer_envelope(answer),
+                    [&](JSCValue* value) { webkit_script_message_reply_return_value(pending.reply, value); });
   webkit_script_message_reply_unref(pending.reply);
   g_object_unref(pending.context);
 }

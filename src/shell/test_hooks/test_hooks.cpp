@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -409,6 +410,14 @@ const std::map<std::string, Handler>& test_hooks() {
        [](Shell& s, const ServiceArgs&, ShellReply& r) {
          const auto policy = webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(s.view));
          ok(r, policy == WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER ? "cpu" : "compositing");
+       }},
+      // For the reopening benchmark: what the C allocator of this process
+      // holds, in bytes: "inUse" by live allocations, "held" from the system
+      // (in use, free in its arenas, and its own mappings).
+      {"test|malloc_figures",
+       [](Shell&, const json&, ShellReply& r) {
+         const struct mallinfo2 figures = mallinfo2();
+         ok(r, {{"inUse", figures.uordblks + figures.hblkhd}, {"held", figures.arena + figures.hblkhd}});
        }},
       {"test|menu_labels",
        [](Shell& s, const ServiceArgs&, ShellReply& r) {
