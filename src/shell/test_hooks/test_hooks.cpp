@@ -415,7 +415,7 @@ const std::map<std::string, Handler>& test_hooks() {
       // holds, in bytes: "inUse" by live allocations, "held" from the system
       // (in use, free in its arenas, and its own mappings).
       {"test|malloc_figures",
-       [](Shell&, const json&, ShellReply& r) {
+       [](Shell&, const ServiceArgs&, ShellReply& r) {
          const struct mallinfo2 figures = mallinfo2();
          ok(r, {{"inUse", figures.uordblks + figures.hblkhd}, {"held", figures.arena + figures.hblkhd}});
        }},
