@@ -107,6 +107,10 @@ if(BUILD_TESTING)
   # run side by side they starve the web engine until its watchdog ends
   # pages and waits run out, so they take turns.
   set_tests_properties(ui e2e e2e-compositing PROPERTIES RESOURCE_LOCK page_and_window)
+  # What the end-to-end tests drag files from, as a file manager offers them.
+  add_executable(file-drag ${CMAKE_SOURCE_DIR}/e2e/tools/file_drag.cpp)
+  target_link_libraries(file-drag PRIVATE PkgConfig::DESKTOP)
+  target_compile_options(file-drag PRIVATE -Wno-pedantic)
 endif()
 
 # Start-up benchmark: the program and a minimal web view window, each

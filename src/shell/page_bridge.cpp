@@ -71,6 +71,7 @@ void install_page_bridge(Shell&, WebKitUserContentManager* content) {
   webkit_user_content_manager_register_script_message_handler_with_reply(content, kHandlerName, nullptr);
   g_signal_connect(content, (std::string("script-message-with-reply-received::") + kHandlerName).c_str(),
                    G_CALLBACK(on_message), nullptr);
+  install_file_drops(content);
 }
 
 }  // namespace velloquine

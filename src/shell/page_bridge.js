@@ -1,7 +1,8 @@
 // Start-up script of the main window, run before the page's own scripts.
 // It gives the page window.__VELLOQUINE__: invoke a command or one of the
 // shell's services and await its JSON answer, and listen to the shell's
-// events. It also hands qualifying link clicks to the system's opener.
+// events. It also hands qualifying link clicks to the system's opener, and
+// brings files dragged in from other programs to the page's drops.
 (() => {
   'use strict'
   const channel = window.webkit.messageHandlers.velloquine
@@ -74,6 +75,76 @@
     configurable: false,
     writable: false,
   })
+
+  // Files dragged in from other programs. The web engine gives the page no
+  // files of such a drag: it shows it as a link. The shell, which sees the
+  // drag itself, says as it comes over the window how many local files it
+  // carries; while they are over the page, its drag events show the drag as
+  // one of files, and its drop is held back from the page until the shell
+  // has handed over the dropped pictures, then made again with them as
+  // files, where it was dropped.
+  const drops = window.webkit.messageHandlers.velloquineDrops
+  let filesDragged = false
+  Object.defineProperty(window, '__VELLOQUINE_FILE_DRAG__', {
+    value: (count) => {
+      filesDragged = count > 0
+    },
+    enumerable: false,
+    configurable: false,
+    writable: false,
+  })
+
+  // A picture whose bytes do not come through is handed over empty, so
+  // that the page says it could not open it.
+  const droppedPictures = async () => {
+    const pictures = JSON.parse(await drops.postMessage('take'))
+    return Promise.all(
+      pictures.map(async ({ name, type, data }) => {
+        const bytes = await fetch(`data:${type};base64,${data}`)
+          .then((response) => response.blob())
+          .catch(() => new Blob([]))
+        return new File([bytes], name, { type })
+      }),
+    )
+  }
+
+  const showFiles = (event) => {
+    if (!filesDragged || !event.isTrusted || !event.dataTransfer) return
+    const types = ['Files', ...event.dataTransfer.types]
+    Object.defineProperty(event.dataTransfer, 'types', { value: Object.freeze(types), configurable: true })
+  }
+  for (const type of ['dragenter', 'dragover', 'dragleave']) window.addEventListener(type, showFiles, true)
+  // A drag the page starts itself (a card reordered) carries no files.
+  window.addEventListener(
+    'dragstart',
+    () => {
+      filesDragged = false
+    },
+    true,
+  )
+
+  window.addEventListener(
+    'drop',
+    (event) => {
+      if (!filesDragged || !event.isTrusted) return
+      filesDragged = false
+      // Nor does the engine do anything of its own with the drop (a link
+      // put into a note, say).
+      event.preventDefault()
+      event.stopImmediatePropagation()
+      const { target, clientX, clientY, screenX, screenY, ctrlKey, shiftKey, altKey, metaKey } = event
+      droppedPictures()
+        .catch(() => [])
+        .then((files) => {
+          const dataTransfer = new DataTransfer()
+          for (const file of files) dataTransfer.items.add(file)
+          const at = target instanceof Node && target.isConnected ? target : document.elementFromPoint(clientX, clientY)
+          const init = { bubbles: true, cancelable: true, composed: true, clientX, clientY, screenX, screenY }
+          at?.dispatchEvent(new DragEvent('drop', { ...init, ctrlKey, shiftKey, altKey, metaKey, dataTransfer }))
+        })
+    },
+    true,
+  )
 
   // Links: opened by the system when they ask for a new window (or Ctrl or
   // Shift is held) and use one of the schemes the opener accepts.

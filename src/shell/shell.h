@@ -124,6 +124,10 @@ void trim_context_menus(WebKitWebView* view);
 GtkWidget* build_menu_bar(Shell& shell);
 void handle_menu_event(Shell& shell, const std::string& id);
 
+// Lets files dragged from other programs reach the page's drops
+// (file_drops.cpp); part of the page's bridge.
+void install_file_drops(WebKitUserContentManager* content);
+
 // Emits an event to the page's listeners.
 void emit_to_page(Shell& shell, const std::string& event, const std::string& payload_json);
 

@@ -367,6 +367,13 @@ const std::map<std::string, Handler>& test_hooks() {
          gdk_display_flush(display);
          ok(r);
        }},
+      // Where the page's (0, 0) is on the screen, for the tests' own X
+      // pointer (xdotool), which goes by the screen's pixels.
+      {"test|page_origin",
+       [](Shell& s, const json&, ShellReply& r) {
+         const auto [x, y] = page_origin(s);
+         ok(r, {{"x", x}, {"y", y}});
+       }},
       {"test|screenshot",
        [](Shell&, const ServiceArgs& a, ShellReply& r) {
          const auto path = a["path"].text();
