@@ -19,6 +19,7 @@
 #include <system_error>
 #include <vector>
 
+#include "answer_value.h"
 #include "json_text.h"
 #include "shell.h"
 
@@ -157,15 +158,11 @@ std::string take_dropped_pictures() {
   return out + "]";
 }
 
+// The pictures may run to many megabytes: answered as the page's calls are
+// (answer_value.h), so that they do not stay in the engine's shared heap.
 gboolean on_take(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) {
-  // All ASCII but the names: made into a JavaScript string straight from
-  // its bytes (see page_bridge.cpp).
-  const std::string text = take_dropped_pictures();
-  GBytes* bytes = g_bytes_new_static(text.data(), text.size());
-  JSCValue* value = jsc_value_new_string_from_bytes(jsc_value_get_context(message), bytes);
-  g_bytes_unref(bytes);
-  webkit_script_message_reply_return_value(reply, value);
-  g_object_unref(value);
+  send_answer_value(jsc_value_get_context(message), take_dropped_pictures(),
+                    [reply](JSCValue* value) { webkit_script_message_reply_return_value(reply, value); });
   return TRUE;
 }
 

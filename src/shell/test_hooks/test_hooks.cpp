@@ -370,7 +370,7 @@ const std::map<std::string, Handler>& test_hooks() {
       // Where the page's (0, 0) is on the screen, for the tests' own X
       // pointer (xdotool), which goes by the screen's pixels.
       {"test|page_origin",
-       [](Shell& s, const json&, ShellReply& r) {
+       [](Shell& s, const ServiceArgs&, ShellReply& r) {
          const auto [x, y] = page_origin(s);
          ok(r, {{"x", x}, {"y", y}});
        }},
