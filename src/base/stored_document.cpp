@@ -1,6 +1,8 @@
 #include "stored_document.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "json_text.h"
 #include "utf8_text.h"
@@ -30,29 +32,40 @@ std::optional<std::string> with_page_values(std::string_view text) {
     run = end;
   };
   const char* const end = text.data() + text.size();
+  // The next quotation mark and backslash inside a text, each found a block
+  // at a time and kept until the walk passes it: the texts are most of a
+  // document. A text never starts at 0, so neither has been looked for yet.
+  std::size_t quote = 0;
+  std::size_t backslash = 0;
+  const auto next = [&](std::size_t& at, char c, std::size_t from) {
+    if (at < from) {
+      const void* found = from < text.size() ? std::memchr(text.data() + from, c, text.size() - from) : nullptr;
+      at = found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+    }
+    return at;
+  };
   bool in_string = false;
   for (std::size_t i = 0; i < text.size();) {
-    const char c = text[i];
     if (in_string) {
-      if (c == '"') {
+      i = std::min(next(quote, '"', i), next(backslash, '\\', i));
+      if (i >= text.size()) break;
+      if (text[i] == '"') {
         in_string = false;
-      } else if (c == '\\') {
-        const long unit = escaped_unit(text.data() + i, end);
-        if (is_high_surrogate(unit) && is_low_surrogate(escaped_unit(text.data() + i + 6, end))) {
-          i += 12;  // a pair
-          continue;
-        }
-        if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
-          replace(i, i + 6, "\\ufffd");
-          i += 6;
-          continue;
-        }
-        i += unit >= 0 ? 6 : 2;
+        ++i;
         continue;
       }
-      ++i;
+      const long unit = escaped_unit(text.data() + i, end);
+      if (is_high_surrogate(unit) && is_low_surrogate(escaped_unit(text.data() + i + 6, end))) {
+        i += 12;  // a pair
+      } else if (is_high_surrogate(unit) || is_low_surrogate(unit)) {
+        replace(i, i + 6, "\\ufffd");
+        i += 6;
+      } else {
+        i += unit >= 0 ? 6 : 2;
+      }
       continue;
     }
+    const char c = text[i];
     if (c == '"') {
       in_string = true;
       ++i;

@@ -3,10 +3,11 @@
 // does, so that a book the page shows is listed and its edits are recorded,
 // counted in the characters the page holds.
 //
-// book_open hands the page the document's text, the page parses it with
-// JSON.parse and writes JSON.stringify of what it holds back with its next
-// save. Where JSON.parse takes a text that the JSON reader refuses, the
-// readers read, in its place, the text the page ends up holding:
+// The page parses the document's text with JSON.parse and writes
+// JSON.stringify of what it holds back with its next save. Where JSON.parse
+// takes a text that the JSON reader refuses, the readers read in its place
+// the text the page would end up holding, and opening a book hands the page
+// that text too:
 //  - each maximal ill-formed UTF-8 subpart is U+FFFD, as a web page's own
 //    UTF-8 decoder has it (the page can only be handed well-formed text);
 //  - each \u escape of a surrogate without its other half is \ufffd: the

@@ -1,6 +1,23 @@
 #include "utf8_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace velloquine {
+namespace {
+
+// Where the first byte of 0x80 or above is from `i` on, eight bytes at a time.
+std::size_t skip_ascii(std::string_view text, std::size_t i) {
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t block;
+    std::memcpy(&block, text.data() + i, 8);
+    if ((block & 0x8080808080808080ULL) != 0) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
+}  // namespace
 
 Utf8Step utf8_step(std::string_view text, std::size_t i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
@@ -37,11 +54,7 @@ Utf8Step utf8_step(std::string_view text, std::size_t i) {
 std::optional<std::string> with_ill_formed_utf8_replaced(std::string_view text) {
   std::optional<std::string> out;
   std::size_t run = 0;  // start of the bytes not yet copied
-  for (std::size_t i = 0; i < text.size();) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      ++i;
-      continue;
-    }
+  for (std::size_t i = skip_ascii(text, 0); i < text.size(); i = skip_ascii(text, i)) {
     const Utf8Step step = utf8_step(text, i);
     if (!step.well_formed) {
       if (!out) out.emplace().reserve(text.size() + 2);
