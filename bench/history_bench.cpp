@@ -53,6 +53,25 @@ void BM_FlattenTwoStates(benchmark::State& state) {
   state.SetLabel(std::to_string(pair.before.size() / 1000) + " KB");
 }
 
+// The same states each with an escape of a lone surrogate in its title,
+// which the page reads as U+FFFD: the strict reading fails at the end of the
+// text, and the page's reading is made and flattened instead.
+void BM_FlattenTwoStatesReadAsThePageDoes(benchmark::State& state) {
+  SavePair pair = save_pair(static_cast<std::size_t>(state.range(0)));
+  for (std::string* text : {&pair.before, &pair.after}) {
+    const std::size_t title = text->find("\"The Salt Letters\"");
+    if (title == std::string::npos) state.SkipWithError("the state has no title");
+    else text->insert(title + 17, "\\ud83d");
+  }
+  for (auto _ : state) {
+    const FlatState before = flatten_state_text(pair.before);
+    if (!before.object()) state.SkipWithError("the state was not read");
+    benchmark::DoNotOptimize(before);
+    benchmark::DoNotOptimize(flatten_state_text(pair.after));
+  }
+  state.SetLabel(std::to_string(pair.before.size() / 1000) + " KB");
+}
+
 // Records the save from `pair.before` to `pair.after` in a fresh book at
 // `path`, each time in a transaction rolled back afterwards.
 void time_record_save(benchmark::State& state, const SavePair& pair, const std::string& path) {
@@ -157,6 +176,7 @@ void BM_DiffUnrelated200k(benchmark::State& state) {
 
 BENCHMARK(BM_ParseTwoStates)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlattenTwoStates)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlattenTwoStatesReadAsThePageDoes)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordSaveHistory)->Arg(20000)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordSaveEveryNoteRewritten)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VerifyHistory)->Unit(benchmark::kMillisecond);
@@ -179,6 +199,9 @@ int main(int argc, char** argv) {
       ratios.push_back({std::string("flattening both / two parses, ") + size + " B state" + label,
                         std::string("BM_FlattenTwoStates/") + size + suffix,
                         std::string("BM_ParseTwoStates/") + size + suffix});
+      ratios.push_back({std::string("flattening both read as the page does / as they stand, ") + size + " B state" + label,
+                        std::string("BM_FlattenTwoStatesReadAsThePageDoes/") + size + suffix,
+                        std::string("BM_FlattenTwoStates/") + size + suffix});
     }
     ratios.push_back({"verify_history / bare SHA-256, 100,000 records" + label, "BM_VerifyHistory" + suffix,
                       "BM_HashHistoryBytes" + suffix});

@@ -1,5 +1,5 @@
 // Saves that fail, and books that must not make one, in the real window:
-// books whose stored state the page cannot handle or cannot encode, picture
+// books whose stored state the page cannot handle or could not encode, picture
 // ids named like members of every JavaScript object, and a book file that
 // goes away while it is open and comes back.
 import assert from 'node:assert/strict'
@@ -134,19 +134,22 @@ describe('failed saves in the real window', () => {
     await until('the confirmation gone', async () => (await noticeText(app)) === null)
   })
 
-  // Last, since leaving that book (opening another) tries its save again.
-  it('tells of a state too deep to write, keeping the edit in the page', async () => {
+  // A state nested deeper than any reader of the program goes: the page
+  // could not even write it back. Opened over the book of the test before.
+  it('refuses a state too deep to write, keeping the open book and leaving the file as it was', async () => {
     const { app } = suite
     const depth = 100000
     const deep = '{"a":'.repeat(depth) + '{}' + '}'.repeat(depth)
     const deepState = `{"workingTitle":"Deep Water","deep":${deep}}`
     const tooDeep = await makeBook('Deep Water', deepState)
-    await openBook(tooDeep)
-    await retitle('Deeper Water')
-    const notice = await until('the notice of the failed save', () => noticeText(app))
-    assert.match(notice, /^Couldn't save: \S/)
+    const open = await app.run('return window.__velloquineTest.file.path')
+    await app.invoke('plugin:test|answer_next_dialog', { path: tooDeep })
+    await app.invoke('plugin:test|choose_menu', { id: 'open-notebook' })
+    const notice = await until('the notice of the refused open', () => noticeText(app))
+    assert.equal(notice, "Couldn't open that book: this isn't a VELLOQUINE book")
     await keepScreen(app, 'save-failures-too-deep')
     assert.equal(storedText(tooDeep), deepState)
-    assert.equal(await app.run('return window.__velloquineTest.book.workingTitle'), 'Deeper Water')
+    assert.equal(await app.run('return window.__velloquineTest.file.path'), open)
+    assert.equal(await app.run('return window.__velloquineTest.book.workingTitle'), 'Moving Back')
   })
 })

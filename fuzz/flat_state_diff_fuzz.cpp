@@ -1,7 +1,8 @@
 // The flattened state against the tree reader it replaced: for any bytes
 // both give the same paths, the same leaves (type, number class and value)
-// and the same leaf texts. The tree reader lives on here only, as the
-// reference.
+// and the same leaf texts, each reading the text as the page does. The tree
+// reader lives on here only, as the reference. The commands' own reading of
+// a book's document takes the same texts for one.
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,9 +14,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "book_document.h"
 #include "flat_state.h"
 #include "json_text.h"
 #include "plain_text.h"
+#include "stored_document.h"
 
 namespace {
 
@@ -106,10 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace velloquine;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   json document = nullptr;
-  if (auto parsed = parse_json_limited(text, 128)) document = std::move(*parsed);
+  const auto parsed = parse_as_page_does(text);
+  if (parsed) document = *parsed;
   const auto expected = reference_entries(document);
 
   const FlatState state = flatten_state_text(text);
+  const bool object = parsed && parsed->is_object();
+  if (state.object() != object) std::abort();
+  if (read_book_document(std::string(text)).has_value() != object) std::abort();
   const auto& entries = state.entries();
   if (entries.size() != expected.size()) std::abort();
   for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -323,7 +323,7 @@ TEST_F(BookCommands, PictureErrorsComeBeforeTheDatabaseOnADamagedBook) {
   }
 }
 
-TEST_F(BookCommands, AStateThatIsNotJsonIsListedButNotShown) {
+TEST_F(BookCommands, AStateThatIsNotJsonStaysListedButNeitherShowsNorOpens) {
   using namespace std::string_literals;
   const std::pair<const char*, std::string> states[] = {
       {"Marked", "\xEF\xBB\xBF{\"workingTitle\":\"T\"}"s},
@@ -334,8 +334,10 @@ TEST_F(BookCommands, AStateThatIsNotJsonIsListedButNotShown) {
     SCOPED_TRACE(name);
     fs::remove(recent_file());
     const std::string path = create(name, state);
-    EXPECT_EQ(json::parse(call("book_open", {{"path", path}, {"at", kAt}}).text)["state"], state);
+    const std::string before = testing::read_file(path);
+    EXPECT_EQ(call("book_open", {{"path", path}, {"at", kAt}}).text, "this isn't a VELLOQUINE book");
     EXPECT_EQ(call("recent_books", json::object()).text, "[]");
+    EXPECT_EQ(testing::read_file(path), before);
     const auto entries = parse_recent_list(testing::read_file(recent_file()));
     ASSERT_TRUE(entries.has_value());
     ASSERT_EQ(entries->size(), 1u) << "the file is there, so its entry stays";

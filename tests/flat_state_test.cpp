@@ -59,26 +59,36 @@ TEST(FlatState, ReadsMembersAndNumbersAsTheTreeReaderDid) {
   EXPECT_EQ(flat(R"([{"id":"","/x":{"":{"y":1}},"":[{"id":"","z":2}]},{"id":"","w":3}])"),
             (Lines{"/x//y=1", "id=\"\"", "w=3", "z=2"}));
   // Integers too long for their class become floating; "-0" is a negative
-  // integer; a number beyond the floating range makes the text no JSON.
+  // integer; a number beyond the floating range is null, as the page holds
+  // it once it has written it.
   EXPECT_EQ(flat("[18446744073709551615,18446744073709551616,-9223372036854775808,-9223372036854775809,-0,-0.0,1e-400]"),
             (Lines{"0=18446744073709551615", "1=1.8446744073709552e+19", "2=-9223372036854775808",
                    "3=-9.223372036854776e+18", "4=0", "5=-0.0", "6=0.0"}));
-  EXPECT_EQ(flat("[1e400]"), Lines{"=null"});
+  EXPECT_EQ(flat("[1e400,-1e999,1" + std::string(400, '0') + "]"), (Lines{"0=null", "1=null", "2=null"}));
+  EXPECT_EQ(flat("[1e400,]"), Lines{"=null"});
   EXPECT_EQ(flat(" -0 "), Lines{"=0"});
   EXPECT_EQ(flat("[01]"), Lines{"=null"});
   EXPECT_EQ(flat("[1.]"), Lines{"=null"});
-  // Surrogates must pair; values under skipped keys must be JSON too.
+  // A surrogate without its other half is U+FFFD, as the page shows it;
+  // values under skipped keys must be JSON too.
   EXPECT_EQ(flat(R"(["\ud83d\ude00"])"), Lines{"0=\"\xF0\x9F\x98\x80\""});
-  EXPECT_EQ(flat(R"(["\ud800\ue000"])"), Lines{"=null"});
-  EXPECT_EQ(flat(R"(["\udc00"])"), Lines{"=null"});
+  EXPECT_EQ(flat(R"(["\ud800\ue000"])"), Lines{"0=\"\xEF\xBF\xBD\xEE\x80\x80\""});
+  EXPECT_EQ(flat(R"(["\udc00"])"), Lines{"0=\"\xEF\xBF\xBD\""});
+  EXPECT_EQ(flat(R"(["\udc00\ud83d\ude00\ud83d"])"), Lines{"0=\"\xEF\xBF\xBD\xF0\x9F\x98\x80\xEF\xBF\xBD\""});
+  EXPECT_EQ(flat(R"(["\\ud800"])"), Lines{"0=\"\\\\ud800\""}) << "an escaped backslash, then letters";
   EXPECT_EQ(flat(R"({"open":[1,,2],"a":1})"), Lines{"=null"});
-  EXPECT_EQ(flat(R"({"open":"\ud800","a":1})"), Lines{"=null"});
+  EXPECT_EQ(flat(R"({"open":"\ud800","a":1})"), Lines{"a=1"});
+  EXPECT_EQ(flat(R"({"open":"\ud800","a":1,})"), Lines{"=null"});
   EXPECT_EQ(flat("{\"a\":1} x"), Lines{"=null"});
   EXPECT_EQ(flat("1 2"), Lines{"=null"});
   EXPECT_EQ(flat("nul"), Lines{"=null"});
   EXPECT_EQ(flat("[\"a\tb\"]"), Lines{"=null"}) << "a control character in a text";
   EXPECT_EQ(flat("{\"a\":\"x\ny\"}"), Lines{"=null"});
-  EXPECT_EQ(flat("[\"a\xFF\"]"), Lines{"=null"}) << "ill-formed UTF-8";
+  // Each maximal ill-formed UTF-8 subpart is one U+FFFD; outside a text it
+  // is still no JSON.
+  EXPECT_EQ(flat("[\"a\xFF\xE2\x82" "b\xF0\x9F\x98\"]"), Lines{"0=\"a\xEF\xBF\xBD\xEF\xBF\xBD" "b\xEF\xBF\xBD\""});
+  EXPECT_EQ(flat("[\"\xED\xA0\x80\"]"), Lines{"0=\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""}) << "a surrogate written out";
+  EXPECT_EQ(flat("[1\xFF]"), Lines{"=null"});
 }
 
 TEST(FlatState, PutsLeavesInPathOrderWhateverTheSegments) {

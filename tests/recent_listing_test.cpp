@@ -17,6 +17,7 @@
 #include "json_text.h"
 #include "recent_list.h"
 #include "sqlite_db.h"
+#include "stored_document.h"
 #include "test_support.h"
 
 namespace velloquine {
@@ -32,10 +33,9 @@ constexpr const char* kAt = "2026-03-01T09:00:00.000Z";
 std::optional<ListedBook> listed_by_full_open(const std::string& path) {
   auto book = open_book_file(path);
   if (!book) return std::nullopt;
-  const auto document = parse_json_limited(book->state, kStateDepthLimit);
-  if (!document) return std::nullopt;
+  const auto document = parse_as_page_does(book->state);
+  if (!document || !document->is_object()) return std::nullopt;
   const auto text_of = [&](const char* key) {
-    if (!document->is_object()) return std::string();
     const auto found = document->find(key);
     return found != document->end() && found->is_string() ? found->get<std::string>() : std::string();
   };
@@ -139,7 +139,7 @@ TEST_F(RecentListing, ReadsWhatTheFullOpenReadsOverOddBooks) {
     const auto document = open_book_document(path);
     EXPECT_EQ(document.ok(), whole.ok());
     if (document.ok() && whole.ok()) {
-      EXPECT_EQ(*document, whole->state);
+      EXPECT_EQ(document->text, whole->state);
     }
     if (!document.ok() && !whole.ok()) {
       EXPECT_EQ(document.error(), whole.error());

@@ -1,5 +1,11 @@
 #include "json_text.h"
 
+#include <locale.h>
+
+#include <cstdlib>
+
+#include "utf8_text.h"
+
 namespace velloquine {
 
 bool nests_deeper_than(std::string_view text, int max_depth) {
@@ -35,6 +41,71 @@ std::optional<nlohmann::json> parse_json_limited(std::string_view text, int max_
   return value;
 }
 
+namespace {
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+locale_t c_locale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return locale;
+}
+
+}  // namespace
+
+long escaped_unit(const char* p, const char* end) {
+  if (end - p < 6 || p[0] != '\\' || p[1] != 'u') return -1;
+  long unit = 0;
+  for (int k = 2; k < 6; ++k) {
+    const int h = hex_value(p[k]);
+    if (h < 0) return -1;
+    unit = unit * 16 + h;
+  }
+  return unit;
+}
+
+std::optional<JsonNumber> json_number_token(std::string_view token) {
+  const std::size_t n = token.size();
+  const auto digit = [&](std::size_t k) { return k < n && token[k] >= '0' && token[k] <= '9'; };
+  JsonNumber number;
+  std::size_t i = 0;
+  number.negative = n > 0 && token[0] == '-';
+  if (number.negative) ++i;
+  const std::size_t digits_start = i;
+  if (i < n && token[i] == '0') {
+    ++i;
+  } else if (digit(i)) {
+    while (digit(i)) ++i;
+  } else {
+    return std::nullopt;
+  }
+  number.integer_digits = token.substr(digits_start, i - digits_start);
+  if (i < n && token[i] == '.') {
+    number.integer = false;
+    ++i;
+    if (!digit(i)) return std::nullopt;
+    while (digit(i)) ++i;
+  }
+  if (i < n && (token[i] == 'e' || token[i] == 'E')) {
+    number.integer = false;
+    ++i;
+    if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
+    if (!digit(i)) return std::nullopt;
+    while (digit(i)) ++i;
+  }
+  if (i != n) return std::nullopt;
+  return number;
+}
+
+double json_number_double(std::string_view token) {
+  const std::string copy(token);
+  return strtod_l(copy.c_str(), nullptr, c_locale());
+}
+
 std::string compact_json(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -49,32 +120,6 @@ std::string json_string_text(std::string_view text) {
   return out;
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at `i`, or 0.
-std::size_t utf8_sequence_at(std::string_view text, std::size_t i) {
-  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-  const unsigned char lead = b(0);
-  const std::size_t left = text.size() - i;
-  const auto continuation = [&](std::size_t k) { return k < left && (b(k) & 0xC0) == 0x80; };
-  if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    if (!continuation(1) || !continuation(2)) return 0;
-    if (lead == 0xE0 && b(1) < 0xA0) return 0;   // overlong
-    if (lead == 0xED && b(1) >= 0xA0) return 0;  // surrogate
-    return 3;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    if (!continuation(1) || !continuation(2) || !continuation(3)) return 0;
-    if (lead == 0xF0 && b(1) < 0x90) return 0;
-    if (lead == 0xF4 && b(1) >= 0x90) return 0;
-    return 4;
-  }
-  return 0;
-}
-
-}  // namespace
-
 void append_json_string(std::string& out, std::string_view text) {
   out.reserve(out.size() + text.size() + 2);
   out.push_back('"');
@@ -87,13 +132,13 @@ void append_json_string(std::string& out, std::string_view text) {
       continue;
     }
     if (c >= 0x80) {
-      if (const std::size_t width = utf8_sequence_at(text, i)) {
-        i += width;
-        continue;
+      const Utf8Step step = utf8_step(text, i);
+      if (!step.well_formed) {
+        flush(i);
+        out.append(kReplacementCharacter);
+        run = i + step.length;
       }
-      flush(i);
-      out.append("\xEF\xBF\xBD");
-      run = ++i;
+      i += step.length;
       continue;
     }
     flush(i);

@@ -388,7 +388,7 @@ class Flattener {
   bool needs_sort_ = false;
 };
 
-bool flatten_document(Storage& storage, std::vector<FlatState::Entry>& out, bool& needs_sort) {
+bool flatten_document(Storage& storage, std::vector<FlatState::Entry>& out, bool& object, bool& needs_sort) {
   od::parser& parser = thread_parser();
   od::document document;
   if (parser.iterate(storage.input.data(), storage.input.size(), storage.input.size() + PaddedText::kPadding)
@@ -400,9 +400,10 @@ bool flatten_document(Storage& storage, std::vector<FlatState::Entry>& out, bool
   Flattener flattener(out, parser, storage);
   switch (type) {
     case od::json_type::object: {
-      od::object object;
-      if (document.get_object().get(object)) return false;
-      if (!flattener.walk_object(object, true, 1)) return false;
+      od::object root;
+      if (document.get_object().get(root)) return false;
+      if (!flattener.walk_object(root, true, 1)) return false;
+      object = true;
       break;
     }
     case od::json_type::array: {
@@ -441,11 +442,22 @@ bool flatten_document(Storage& storage, std::vector<FlatState::Entry>& out, bool
   return document.current_location().error() == simdjson::OUT_OF_BOUNDS;
 }
 
-bool flatten_document_with_thread_parser(Storage& storage, std::vector<FlatState::Entry>& out, bool& needs_sort) {
-  const bool read = flatten_document(storage, out, needs_sort);
+bool flatten_document_with_thread_parser(Storage& storage, std::vector<FlatState::Entry>& out, bool& object,
+                                         bool& needs_sort) {
+  const bool read = flatten_document(storage, out, object, needs_sort);
   od::parser& parser = thread_parser();
   if (parser.capacity() > kLargestKeptCapacity) parser = od::parser();
   return read;
+}
+
+// Reads the text as it stands. False where it is no JSON value within the
+// depth limit, the entries then left as they fell.
+bool flatten_into(Storage& storage, std::vector<FlatState::Entry>& entries, bool& object, bool& needs_sort) {
+  // A NUL byte stands nowhere in a JSON text: outside a string it is no
+  // token, inside one a control character left unescaped, either of which
+  // the parser refuses. A byte-order mark it would pass over.
+  if (storage.input.size() == 0 || storage.input.view().substr(0, 3) == "\xEF\xBB\xBF") return false;
+  return flatten_document_with_thread_parser(storage, entries, object, needs_sort);
 }
 
 }  // namespace
@@ -461,20 +473,25 @@ FlatState flatten_state_text(std::string_view text) { return flatten_state_text(
 
 FlatState flatten_state_text(PaddedText text) {
   FlatState flat;
-  bool read = false;
   bool needs_sort = false;
-  // A NUL byte stands nowhere in a JSON text: outside a string it is no
-  // token, inside one a control character left unescaped, either of which
-  // the parser refuses. A byte-order mark it would pass over.
-  if (text.size() > 0 && text.view().substr(0, 3) != "\xEF\xBB\xBF") {
-    auto storage = std::make_shared<Storage>();
-    storage->input = std::move(text);
-    read = flatten_document_with_thread_parser(*storage, flat.entries_, needs_sort);
-    flat.storage_ = std::move(storage);
+  auto storage = std::make_shared<Storage>();
+  storage->input = std::move(text);
+  bool read = flatten_into(*storage, flat.entries_, flat.object_, needs_sort);
+  if (!read) {
+    // The text the page reads in its place, where that is another.
+    if (auto page = page_reading_of(storage->input.view())) {
+      storage = std::make_shared<Storage>();
+      storage->input = PaddedText::copy_of(*page);
+      flat.entries_.clear();
+      flat.object_ = needs_sort = false;
+      read = flatten_into(*storage, flat.entries_, flat.object_, needs_sort);
+    }
   }
+  flat.storage_ = std::move(storage);
   if (!read) {
     flat.entries_.clear();
     flat.entries_.emplace_back(PathText(), Leaf());
+    flat.object_ = false;
     return flat;
   }
   if (!needs_sort) return flat;

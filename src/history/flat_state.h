@@ -66,18 +66,22 @@ class FlatState {
   std::size_t size() const { return entries_.size(); }
   // The leaf at `path`, or nullptr.
   const Leaf* find(std::string_view path) const;
+  // Whether the text read as one JSON object, as every book's document is.
+  bool object() const { return object_; }
 
  private:
   friend FlatState flatten_state_text(PaddedText text);
   std::vector<Entry> entries_;
+  bool object_ = false;
   std::shared_ptr<void> storage_;
 };
 
 // The state text read as exactly one JSON value (space, tab, line feed and
-// carriage return around it allowed) and flattened from the empty prefix,
-// skipping the document's bookkeeping keys at every depth. A text that is
-// not one JSON value (a NUL anywhere or a leading byte-order mark included),
-// or nests arrays and objects deeper than 128 levels, flattens to the single
+// carriage return around it allowed), as the page reads it
+// (stored_document.h), and flattened from the empty prefix, skipping the
+// document's bookkeeping keys at every depth. A text that is not one JSON
+// value even so (a NUL anywhere or a leading byte-order mark included), or
+// nests arrays and objects deeper than 128 levels, flattens to the single
 // null leaf with the empty path.
 FlatState flatten_state_text(std::string_view text);
 // The same for a text already in a padded buffer, which the flattened state

@@ -125,8 +125,15 @@ Status record_save_history(sqlite3* db, PaddedText old_state, std::string_view n
                            const std::vector<StoredPicture>& added_pictures,
                            const std::vector<std::string>& removed_ids, std::int64_t pasted,
                            const DiffClock& clock) {
+  return record_save_history(db, flatten_state_text(std::move(old_state)), new_state, at, added_pictures, removed_ids,
+                             pasted, clock);
+}
+
+Status record_save_history(sqlite3* db, FlatState before, std::string_view new_state, std::string_view at,
+                           const std::vector<StoredPicture>& added_pictures,
+                           const std::vector<std::string>& removed_ids, std::int64_t pasted,
+                           const DiffClock& clock) {
   if (auto schema = exec_batch(db, kHistorySchema); !schema) return schema;
-  const FlatState before = flatten_state_text(std::move(old_state));
   const FlatState after = flatten_state_text(new_state);
 
   auto writer = open_history_writer(db, at);

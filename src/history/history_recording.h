@@ -47,6 +47,12 @@ Status record_save_history(sqlite3* db, PaddedText old_state, std::string_view n
                            const std::vector<std::string>& removed_ids, std::int64_t pasted,
                            const DiffClock& clock = steady_diff_clock());
 
+// The same with the stored state already flattened.
+Status record_save_history(sqlite3* db, FlatState old_state, std::string_view new_state, std::string_view at,
+                           const std::vector<StoredPicture>& added_pictures,
+                           const std::vector<std::string>& removed_ids, std::int64_t pasted,
+                           const DiffClock& clock = steady_diff_clock());
+
 // A snapshot of the whole book's size: characters, fields and a fingerprint.
 Status append_tally(HistoryWriter& writer, const FlatState& state);
 

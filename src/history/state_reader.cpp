@@ -1,28 +1,8 @@
 #include "state_reader.h"
 
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <locale.h>
-
-#include <string>
 
 namespace velloquine::state_reader {
-namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-locale_t c_locale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return locale;
-}
-
-}  // namespace
 
 bool is_json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -30,17 +10,6 @@ std::string_view trim(std::string_view text) {
   while (!text.empty() && is_json_space(text.front())) text.remove_prefix(1);
   while (!text.empty() && is_json_space(text.back())) text.remove_suffix(1);
   return text;
-}
-
-long escaped_unit(const char* p, const char* end) {
-  if (end - p < 6 || p[0] != '\\' || p[1] != 'u') return -1;
-  long unit = 0;
-  for (int k = 2; k < 6; ++k) {
-    const int h = hex_value(p[k]);
-    if (h < 0) return -1;
-    unit = unit * 16 + h;
-  }
-  return unit;
 }
 
 bool surrogates_paired(const char* p, const char* end) {
@@ -57,10 +26,9 @@ bool surrogates_paired(const char* p, const char* end) {
     const long unit = escaped_unit(p, end);
     if (unit < 0) return true;  // malformed; the parser refuses it
     p += 6;
-    if (unit >= 0xDC00 && unit <= 0xDFFF) return false;
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      const long low = escaped_unit(p, end);
-      if (low < 0xDC00 || low > 0xDFFF) return false;
+    if (is_low_surrogate(unit)) return false;
+    if (is_high_surrogate(unit)) {
+      if (!is_low_surrogate(escaped_unit(p, end))) return false;
       p += 6;
     }
   }
@@ -82,45 +50,17 @@ bool read_atom(std::string_view raw, Leaf& leaf) {
     leaf.boolean = raw[0] == 't';
     return true;
   }
-  const std::size_t n = raw.size();
-  const auto digit = [&](std::size_t k) { return k < n && raw[k] >= '0' && raw[k] <= '9'; };
-  std::size_t i = 0;
-  const bool negative = n > 0 && raw[0] == '-';
-  if (negative) ++i;
-  const std::size_t digits_start = i;
-  if (i < n && raw[i] == '0') {
-    ++i;
-  } else if (digit(i)) {
-    while (digit(i)) ++i;
-  } else {
-    return false;
-  }
-  const std::size_t digits_end = i;
-  bool integer = true;
-  if (i < n && raw[i] == '.') {
-    integer = false;
-    ++i;
-    if (!digit(i)) return false;
-    while (digit(i)) ++i;
-  }
-  if (i < n && (raw[i] == 'e' || raw[i] == 'E')) {
-    integer = false;
-    ++i;
-    if (i < n && (raw[i] == '+' || raw[i] == '-')) ++i;
-    if (!digit(i)) return false;
-    while (digit(i)) ++i;
-  }
-  if (i != n) return false;
-
-  if (integer) {
+  const auto number = json_number_token(raw);
+  if (!number) return false;
+  if (number->integer) {
     std::uint64_t magnitude = 0;
     bool overflow = false;
-    for (std::size_t k = digits_start; k < digits_end && !overflow; ++k) {
-      const auto d = static_cast<std::uint64_t>(raw[k] - '0');
+    for (std::size_t k = 0; k < number->integer_digits.size() && !overflow; ++k) {
+      const auto d = static_cast<std::uint64_t>(number->integer_digits[k] - '0');
       if (magnitude > (UINT64_MAX - d) / 10) overflow = true;
       else magnitude = magnitude * 10 + d;
     }
-    if (!overflow && !negative) {
+    if (!overflow && !number->negative) {
       leaf.kind = Leaf::Kind::kUnsigned;
       leaf.unsigned_value = magnitude;
       return true;
@@ -132,9 +72,8 @@ bool read_atom(std::string_view raw, Leaf& leaf) {
       return true;
     }
   }
-  const std::string copy(raw);
   leaf.kind = Leaf::Kind::kFloating;
-  leaf.floating = strtod_l(copy.c_str(), nullptr, c_locale());
+  leaf.floating = json_number_double(raw);
   return std::isfinite(leaf.floating);  // the reader refuses a number beyond the floating range
 }
 

@@ -15,21 +15,20 @@
 #include <vector>
 
 #include "flat_state.h"
+#include "json_text.h"
+#include "stored_document.h"
 
 namespace velloquine::state_reader {
 
 namespace od = simdjson::ondemand;
 
 // How deep arrays and objects may nest in a state.
-constexpr int kMaxStateDepth = 128;
+constexpr int kMaxStateDepth = kDocumentDepthLimit;
 
 // JSON's white space: space, tab, line feed and carriage return.
 bool is_json_space(char c);
 // The text without white space at either end.
 std::string_view trim(std::string_view text);
-
-// The code unit of a \uXXXX escape at `p` (pointing at the backslash), or -1.
-long escaped_unit(const char* p, const char* end);
 
 // Whether the \u escapes of a string's body (from after its opening
 // quotation mark up to its closing one) pair their surrogates: a high one

@@ -104,7 +104,9 @@ Outcome<OpenedBookFile> open_book_file(const std::string& path, std::optional<Bo
   OpenedBookFile book;
   auto state = read_book_state(db->get());
   if (!state) return state.failure();
-  book.state = std::move(*state);
+  auto document = read_book_document(std::move(*state));
+  if (!document) return fail(kNotABookText);
+  book.state = std::move(document->text);
 
   auto rows = Statement::prepare(db->get(), "SELECT id, mime, bytes FROM images");
   if (!rows) return rows.failure();
@@ -123,12 +125,14 @@ Outcome<OpenedBookFile> open_book_file(const std::string& path, std::optional<Bo
   return book;
 }
 
-Outcome<std::string> open_book_document(const std::string& path) {
+Outcome<BookDocument> open_book_document(const std::string& path) {
   auto db = open_existing_book(path);
   if (!db) return db.failure();
   if (auto version = check_format_version(db->get()); !version) return version.failure();
   auto state = read_book_state(db->get());
   if (!state) return state.failure();
+  auto document = read_book_document(std::move(*state));
+  if (!document) return fail(kNotABookText);
 
   // The pictures are checked as open_book_file reads them, by the stored
   // type of each cell. typeof() takes that from the row's header, so SQLite
@@ -145,7 +149,7 @@ Outcome<std::string> open_book_document(const std::string& path) {
       if (type != kColumns[i].second) return fail(invalid_column_type_text(type, i, kColumns[i].first));
     }
   }
-  return std::move(*state);
+  return std::move(*document);
 }
 
 std::string final_book_path(const std::string& path) {
@@ -276,6 +280,10 @@ CommandResult book_save_command(AppHandle& app, const std::string& path, const S
 
     auto old_state = read_book_state_padded(handle);
     if (!old_state) return old_state.failure();
+    // A stored document that is no book's document is left as it is, as
+    // opening leaves it: nothing the page could have shown would replace it.
+    FlatState before = flatten_state_text(std::move(*old_state));
+    if (!before.object()) return fail(kNotABookText);
 
     auto update = Statement::prepare(handle, "UPDATE book SET state = ?1, updated_at = ?2 WHERE id = 1");
     if (!update) return update.failure();
@@ -321,7 +329,7 @@ CommandResult book_save_command(AppHandle& app, const std::string& path, const S
       }
     }
 
-    if (auto s = record_save_history(handle, std::move(*old_state), request.state, request.at, stored, request.remove_images,
+    if (auto s = record_save_history(handle, std::move(before), request.state, request.at, stored, request.remove_images,
                                      request.pasted);
         !s) {
       return s;

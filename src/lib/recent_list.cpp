@@ -150,75 +150,12 @@ class RecentListReader : public nlohmann::json_sax<nlohmann::json> {
   std::string opened_at_;
 };
 
-// Reads a document's own "workingTitle" and "author" without building the
-// document, and so whether the text is JSON at all. As in a parsed
-// document, the last of repeated keys is the one that counts, and a value
-// that is not a text shows as "".
-class ListedTitleReader : public nlohmann::json_sax<nlohmann::json> {
- public:
-  ListedBook book;
-
-  bool null() override { return value(nullptr); }
-  bool boolean(bool) override { return value(nullptr); }
-  bool number_integer(number_integer_t) override { return value(nullptr); }
-  bool number_unsigned(number_unsigned_t) override { return value(nullptr); }
-  bool number_float(number_float_t, const string_t&) override { return value(nullptr); }
-  bool binary(binary_t&) override { return value(nullptr); }
-  bool string(string_t& text) override { return value(&text); }
-
-  bool start_object(std::size_t) override {
-    value(nullptr);
-    if (depth_++ == 0) root_is_object_ = true;
-    return true;
-  }
-  bool start_array(std::size_t) override {
-    value(nullptr);
-    ++depth_;
-    return true;
-  }
-  bool end_object() override { return end(); }
-  bool end_array() override { return end(); }
-
-  bool key(string_t& name) override {
-    if (depth_ == 1) {
-      wanted_ = name == "workingTitle" ? &book.title : name == "author" ? &book.author : nullptr;
-    }
-    return true;
-  }
-
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
- private:
-  // A value begins; one of the root object's members when at depth 1.
-  bool value(const string_t* text) {
-    if (depth_ == 1 && root_is_object_ && wanted_ != nullptr) {
-      *wanted_ = text != nullptr ? *text : std::string();
-      wanted_ = nullptr;
-    }
-    return true;
-  }
-  bool end() {
-    --depth_;
-    return true;
-  }
-
-  int depth_ = 0;
-  bool root_is_object_ = false;
-  std::string* wanted_ = nullptr;
-};
-
 }  // namespace
 
 std::optional<ListedBook> read_listed_book(const std::string& path) {
-  const auto state = open_book_document(path);
-  if (!state) return std::nullopt;
-  // The same texts as parse_json_limited takes for JSON.
-  if (json_reader_would_misread(*state) || nests_deeper_than(*state, kStateDepthLimit)) return std::nullopt;
-  ListedTitleReader reader;
-  if (!nlohmann::json::sax_parse(*state, &reader, nlohmann::json::input_format_t::json, /*strict=*/true)) {
-    return std::nullopt;
-  }
-  return std::move(reader.book);
+  auto document = open_book_document(path);
+  if (!document) return std::nullopt;
+  return ListedBook{std::move(document->title), std::move(document->author)};
 }
 
 std::optional<std::vector<RecentEntry>> parse_recent_list(std::string_view text) {

@@ -25,9 +25,7 @@ struct ListedBook {
   std::string title;
   std::string author;
 };
-// How deep a listed book's document may nest and still count as JSON.
-inline constexpr int kStateDepthLimit = 128;
-// None when open_book_file cannot read the book or its document is not JSON.
+// None when open_book_file cannot read the book, its document included.
 std::optional<ListedBook> read_listed_book(const std::string& path);
 
 // Where the list lives; the first time, an older program's list is copied
