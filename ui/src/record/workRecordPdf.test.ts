@@ -11,10 +11,12 @@ import PDFDocument from 'pdfkit'
 import { gatherContent, heat, rememberWidths, toBase64, workRecordPdf, wrapWords, type DocumentFace, type PdfFace } from './workRecordPdf'
 
 // The page's font files are fetched by their asset paths, which under the
-// test runner are paths inside the ui folder.
+// test runner are paths inside the ui folder, or under "/@fs/" the file's
+// own path when the packages are installed outside it.
 const ui = new URL('../../', import.meta.url)
+const assetFile = (url: string) => readFileSync(url.startsWith('/@fs/') ? url.slice('/@fs'.length) : new URL(`.${url}`, ui))
 beforeEach(() => {
-  vi.stubGlobal('fetch', async (url: string) => new Response(readFileSync(new URL(`.${url}`, ui))))
+  vi.stubGlobal('fetch', async (url: string) => new Response(assetFile(url)))
 })
 
 const folder = mkdtempSync(`${tmpdir()}/record-of-work-`)
@@ -573,11 +575,11 @@ describe('workRecordPdf', () => {
     const unreadable = new TypeError('Failed to fetch')
     vi.stubGlobal('fetch', async (url: string) => {
       if (url.includes('special-elite')) throw unreadable
-      return new Response(readFileSync(new URL(`.${url}`, ui)))
+      return new Response(assetFile(url))
     })
     await expect(workRecordPdf(augustSummary(), { title: 'T', author: '' }, '0.6.0', false)).rejects.toBe(unreadable)
     vi.stubGlobal('fetch', async (url: string) =>
-      url.includes('courier-prime-latin-700') ? new Response(new TextEncoder().encode('not a font')) : new Response(readFileSync(new URL(`.${url}`, ui))),
+      url.includes('courier-prime-latin-700') ? new Response(new TextEncoder().encode('not a font')) : new Response(assetFile(url)),
     )
     await expect(workRecordPdf(augustSummary(), { title: 'T', author: '' }, '0.6.0', false)).rejects.toThrow()
     vi.stubGlobal('fetch', async () => new Response('missing', { status: 404, statusText: 'Not Found' }))
@@ -592,7 +594,7 @@ describe('workRecordPdf', () => {
     vi.stubGlobal('fetch', async (url: string) => {
       read.push(url)
       if (fail && url.includes('literata-latin-600')) return new Response('missing', { status: 404, statusText: 'Not Found' })
-      return new Response(readFileSync(new URL(`.${url}`, ui)))
+      return new Response(assetFile(url))
     })
     await expect(workRecordPdf(augustSummary(), { title: 'T', author: '' }, '0.6.0', false)).rejects.toThrow('404 Not Found')
     fail = false
