@@ -105,7 +105,7 @@ const files: Record<FontKey, FaceFile[]> = {
   stamp: faceFiles({ latin: stampLatin, 'latin-ext': stampLatinExt }, eliteRanges),
 }
 
-export const fontKeys = Object.keys(files) as FontKey[]
+const fontKeys = Object.keys(files) as FontKey[]
 
 // The Literata face that draws what a typewriter face has no letters for.
 const standIns: Partial<Record<FontKey, FontKey>> = { label: 'body', labelBold: 'semi', stamp: 'body' }
@@ -116,7 +116,7 @@ const filesFor = (key: FontKey): FaceFile[] => [...files[key], ...(standIns[key]
 // The files beyond the Latin ones that the texts need, each text with the
 // face it is drawn in: for each character (as typed and composed) the first
 // file whose subset holds it, when the face's Latin subset does not.
-export function filesNeeded(texts: readonly (readonly [string, FontKey])[]): string[] {
+function filesNeeded(texts: readonly (readonly [string, FontKey])[]): string[] {
   const needed = new Set<string>()
   for (const [text, key] of texts) {
     const [latin, ...others] = filesFor(key)
@@ -265,7 +265,7 @@ type Cut = { file: Held; text: string }
 // combines with it goes to the first file that holds all of it, as typed or
 // composed; white space stays with the stretch before it when that file
 // holds it; what no file holds goes to the face's own Latin file.
-export function cutByFile(text: string, faceFiles: readonly Held[]): Cut[] {
+function cutByFile(text: string, faceFiles: readonly Held[]): Cut[] {
   const [own] = faceFiles
   if (holdsAll(own, text)) return [{ file: own, text }]
   const cuts: Cut[] = []
