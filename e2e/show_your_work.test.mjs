@@ -196,3 +196,34 @@ describe('Show Your Work in the real window', () => {
     assert.deepEqual(readdirSync(join(home, 'Records')), ['salt.pdf'])
   })
 })
+
+describe('Show Your Work with a book named in other scripts', () => {
+  let home
+  const suite = programForSuite(undefined, (made) => {
+    home = made.home
+    catchOpened(home, 'pdf', ['application/pdf'], '%f')
+  })
+
+  it('draws the Cyrillic title and the Greek and Vietnamese author in the record, not boxes', async () => {
+    const { app } = suite
+    const bookPath = join(home, 'Documents', 'Voyna.velloquine')
+    await shown(app, '.start-title')
+    await app.type('.start-author', 'Νίκος Nguyễn')
+    await createBook(app, bookPath, { title: 'Война и мир' })
+    await until('the book file', () => app.run('return window.__velloquineTest.file.path === args[0]', bookPath))
+
+    await showYourWork(app)
+    await until('the dialog', () => dialogShown(app))
+    const saved = join(home, 'record.pdf')
+    await app.invoke('plugin:test|answer_next_dialog', { path: saved })
+    await app.click('.show-work .feedback-open')
+    await until('the saved notice', async () => (await notice(app))?.text === 'Saved and opened your Record of Work', 300)
+    const text = execFileSync('pdftotext', [saved, '-'], { encoding: 'utf8' })
+    assert.match(text, /^Война и мир$/m)
+    assert.match(text, /^by Νίκος Nguyễn$/m)
+    // The Cyrillic title's Literata italic and the author's Literata for
+    // Greek and for Vietnamese, beside the six Latin faces.
+    const fonts = execFileSync('pdffonts', [saved], { encoding: 'utf8' }).trim().split('\n').slice(2)
+    assert.equal(fonts.length, 9)
+  })
+})

@@ -14,3 +14,7 @@ declare module 'node:child_process' {
 declare module 'node:os' {
   export function tmpdir(): string
 }
+
+declare module 'node:zlib' {
+  export function inflateSync(data: Uint8Array): Uint8Array
+}

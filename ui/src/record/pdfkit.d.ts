@@ -3,6 +3,8 @@
 declare module 'fontkit' {
   export interface Font {
     layout(text: string): { advanceWidth: number }
+    // Every code point the font's character map holds.
+    readonly characterSet: number[]
   }
   export function create(data: Uint8Array): Font
 }

@@ -4,17 +4,21 @@
 // pdftoppm for the colours of the calendar.
 import { execFileSync } from 'node:child_process'
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
+import { inflateSync } from 'node:zlib'
 import { tmpdir } from 'node:os'
 import { afterAll, beforeEach, describe, expect, test, vi } from 'vitest'
 import { longDate, summarize, type BookWorkRecord, type WorkDay, type WorkSummary } from './workRecord'
 import PDFDocument from 'pdfkit'
-import { gatherContent, heat, rememberWidths, toBase64, workRecordPdf, wrapWords, type DocumentFace, type PdfFace } from './workRecordPdf'
+import { rememberWidths, type DocumentFace, type PdfFace } from './pdfFaces'
+import { gatherContent, heat, toBase64, workRecordPdf, wrapWords } from './workRecordPdf'
 
 // The page's font files are fetched by their asset paths, which under the
-// test runner are paths inside the ui folder.
+// test runner are paths inside the ui folder, or under "/@fs/" the file's
+// own path when the packages are installed outside it.
 const ui = new URL('../../', import.meta.url)
+const assetFile = (url: string) => readFileSync(url.startsWith('/@fs/') ? url.slice('/@fs'.length) : new URL(`.${url}`, ui))
 beforeEach(() => {
-  vi.stubGlobal('fetch', async (url: string) => new Response(readFileSync(new URL(`.${url}`, ui))))
+  vi.stubGlobal('fetch', async (url: string) => new Response(assetFile(url)))
 })
 
 const folder = mkdtempSync(`${tmpdir()}/record-of-work-`)
@@ -45,8 +49,8 @@ function entity(text: string): string {
   return text.replace(/&(amp|lt|gt|quot|apos);/g, (_, name: string) => ({ amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" })[name] ?? '')
 }
 
-async function make(summary: WorkSummary, full: boolean, book = { title: 'The Salt Road', author: 'Ada Quill' }): Promise<Made> {
-  const bytes = await workRecordPdf(summary, book, '0.6.0', full)
+async function make(summary: WorkSummary, full: boolean, book = { title: 'The Salt Road', author: 'Ada Quill' }, write = workRecordPdf): Promise<Made> {
+  const bytes = await write(summary, book, '0.6.0', full)
   const file = `${folder}/record-${++made}.pdf`
   writeFileSync(file, bytes)
   const html = execFileSync('pdftotext', ['-bbox', file, '-'], { encoding: 'utf8' })
@@ -555,8 +559,8 @@ describe('workRecordPdf', () => {
         expect(text.includes('DAY BY DAY'), name).toBe(full && summarize(record).days.length > 0)
       }
     }
-    // Characters that the Latin faces lack are drawn as whatever the faces
-    // hold for them, without failing.
+    // Texts in other scripts, some of whose characters no face holds, and a
+    // control character still give a PDF.
     const foreign = await make(summarize(newBook), true, { title: 'Война и мир 漢字 😀', author: 'Ἀριστοφάνης\u0000' })
     expect(execFileSync('pdfinfo', [foreign.file], { encoding: 'utf8' })).toMatch(/^Pages: +1$/m)
     expect(pageText(foreign, 1)).toContain('THE RECORD')
@@ -573,15 +577,24 @@ describe('workRecordPdf', () => {
     const unreadable = new TypeError('Failed to fetch')
     vi.stubGlobal('fetch', async (url: string) => {
       if (url.includes('special-elite')) throw unreadable
-      return new Response(readFileSync(new URL(`.${url}`, ui)))
+      return new Response(assetFile(url))
     })
     await expect(workRecordPdf(augustSummary(), { title: 'T', author: '' }, '0.6.0', false)).rejects.toBe(unreadable)
     vi.stubGlobal('fetch', async (url: string) =>
-      url.includes('courier-prime-latin-700') ? new Response(new TextEncoder().encode('not a font')) : new Response(readFileSync(new URL(`.${url}`, ui))),
+      url.includes('courier-prime-latin-700') ? new Response(new TextEncoder().encode('not a font')) : new Response(assetFile(url)),
     )
     await expect(workRecordPdf(augustSummary(), { title: 'T', author: '' }, '0.6.0', false)).rejects.toThrow()
     vi.stubGlobal('fetch', async () => new Response('missing', { status: 404, statusText: 'Not Found' }))
     await expect(workRecordPdf(augustSummary(), { title: 'T', author: '' }, '0.6.0', false)).rejects.toThrow('404 Not Found')
+    // So does the file of another script that a title needs, which is read
+    // again the next time.
+    vi.stubGlobal('fetch', async (url: string) =>
+      url.includes('cyrillic') ? new Response('missing', { status: 404, statusText: 'Not Found' }) : new Response(assetFile(url)),
+    )
+    await expect(workRecordPdf(augustSummary(), { title: 'Война', author: '' }, '0.6.0', false)).rejects.toThrow('404 Not Found')
+    vi.stubGlobal('fetch', async (url: string) => new Response(assetFile(url)))
+    const bytes = await workRecordPdf(augustSummary(), { title: 'Война', author: '' }, '0.6.0', false)
+    expect(new TextDecoder('latin1').decode(bytes.subarray(0, 5))).toBe('%PDF-')
   })
 
   test('the faces are read once for every document, and again after a failed read', async () => {
@@ -592,7 +605,7 @@ describe('workRecordPdf', () => {
     vi.stubGlobal('fetch', async (url: string) => {
       read.push(url)
       if (fail && url.includes('literata-latin-600')) return new Response('missing', { status: 404, statusText: 'Not Found' })
-      return new Response(readFileSync(new URL(`.${url}`, ui)))
+      return new Response(assetFile(url))
     })
     await expect(workRecordPdf(augustSummary(), { title: 'T', author: '' }, '0.6.0', false)).rejects.toThrow('404 Not Found')
     fail = false
@@ -601,6 +614,76 @@ describe('workRecordPdf', () => {
     expect(read).toHaveLength(12)
     expect(new Set(read.slice(6))).toEqual(new Set(read.slice(0, 6)))
     for (const bytes of [first, second]) expect(new TextDecoder('latin1').decode(bytes.subarray(0, 5))).toBe('%PDF-')
+  })
+})
+
+// The glyphs that the pages' text operators draw, each as pdfkit writes it:
+// four hexadecimal digits of its number in the font's subset, where 0000 is
+// the font's missing-character box.
+function drawnGlyphs(file: string): string[] {
+  const bytes = readFileSync(file)
+  const raw = new TextDecoder('latin1').decode(bytes)
+  const glyphs: string[] = []
+  for (const start of raw.matchAll(/\/Length (\d+)\n\/Filter \/FlateDecode\n>>\nstream\n/g)) {
+    const from = start.index + start[0].length
+    const content = new TextDecoder('latin1').decode(inflateSync(bytes.subarray(from, from + Number(start[1]))))
+    if (!content.includes(' Tf\n')) continue
+    for (const [, operands] of content.matchAll(/\[([^\]]*)\] TJ/g)) {
+      for (const [, hex] of operands.matchAll(/<([0-9a-f]+)>/g)) glyphs.push(...(hex.match(/.{4}/g) ?? []))
+    }
+  }
+  return glyphs
+}
+
+describe('the writer’s texts in other scripts', () => {
+  // Each title and author, drawn on the first page and in the running head
+  // of the two pages after it, read back as given (composed); the boxes are
+  // the missing-character glyphs drawn; the files are those read beyond the
+  // six Latin ones, each embedded as a face of its own.
+  const cases: [string, string, string, string[], number][] = [
+    ['Cyrillic', 'Война и мир', 'Лев Толстой', ['literata-cyrillic-400-italic', 'literata-cyrillic-400-normal'], 0],
+    ['Greek and its extension', 'Ὀδύσσεια', 'Ὅμηρος', ['literata-greek-ext-400-italic', 'literata-greek-400-italic', 'literata-greek-ext-400-normal', 'literata-greek-400-normal'], 0],
+    ['Vietnamese', 'Truyện Kiều', 'Nguyễn Du', ['literata-vietnamese-400-italic', 'literata-vietnamese-400-normal'], 0],
+    ['Vietnamese typed decomposed', 'Truyện Kiều'.normalize('NFD'), 'Nguyễn Du'.normalize('NFD'), ['literata-vietnamese-400-italic', 'literata-vietnamese-400-normal'], 0],
+    ['Latin and Cyrillic', 'The Salt Road · Соляная дорога', 'Ada Quill и Ёжик', ['literata-cyrillic-400-italic', 'literata-cyrillic-400-normal'], 0],
+    ['Latin Extended', 'Łódź nocą', 'Antonín Dvořák', ['literata-latin-ext-400-italic', 'courier-prime-latin-ext-400-normal'], 0],
+    ['scripts no face holds', 'Война 漢字', 'محمد', ['literata-cyrillic-400-italic', 'literata-cyrillic-400-normal'], 2 * 3 + 4],
+  ]
+  test.each(cases)('%s', async (_, title, author, files, boxes) => {
+    vi.resetModules()
+    const { workRecordPdf } = await import('./workRecordPdf')
+    const read: string[] = []
+    vi.stubGlobal('fetch', async (url: string) => {
+      read.push(url.replace(/^.*\//, '').replace(/\.woff$/, ''))
+      return new Response(assetFile(url))
+    })
+    const made = await make(longSummary(), true, { title, author }, workRecordPdf)
+    expect(made.pages).toHaveLength(3)
+    const shown = (text: string) => text.normalize('NFC').replace(/[\u4E00-\u9FFF\u0600-\u06FF]+/gu, '').trim()
+    const head = `${shown(title)} · Record of Work · Full · ${longDate(new Date())}`
+    expect(pageText(made, 1)).toContain(`Record of Work · Full ${shown(title)}`)
+    if (shown(author) !== '') expect(pageText(made, 1)).toContain(`by ${shown(author)} A record of when`)
+    for (const page of [2, 3]) expect(pageText(made, page).startsWith(head), pageText(made, page)).toBe(true)
+    // Each piece of a line starts where the one before it ends: the words
+    // of the title and of the running head stand apart by about a space
+    // (by more where boxes stand between them, which read back as nothing).
+    for (const [page, first] of [[1, shown(title).split(' ')[0]], [2, head.split(' ')[0]]] as const) {
+      const words = made.pages[page - 1]
+      const start = words.findIndex((word) => word.text === first)
+      const line = words.filter((word) => Math.abs(word.yMax - words[start].yMax) < 2 && word.xMin >= words[start].xMin)
+      for (let k = 1; k < line.length; k++) {
+        const gap = line[k].xMin - line[k - 1].xMax
+        expect(gap, `${line[k - 1].text} | ${line[k].text}`).toBeGreaterThan(1)
+        if (boxes === 0) expect(gap, `${line[k - 1].text} | ${line[k].text}`).toBeLessThan(8)
+      }
+    }
+    expect(drawnGlyphs(made.file).filter((glyph) => glyph === '0000')).toHaveLength(boxes)
+    expect(read.slice(6).sort()).toEqual([...files].sort())
+    const fonts = execFileSync('pdffonts', [made.file], { encoding: 'utf8' }).trim().split('\n').slice(2)
+    expect(fonts).toHaveLength(6 + files.length)
+    const info = execFileSync('pdfinfo', [made.file], { encoding: 'utf8' })
+    expect(info).toContain(`Title:           ${title} · Record of Work · Full\n`)
+    expect(info).toContain(`Author:          ${author}\n`)
   })
 })
 
@@ -684,7 +767,7 @@ describe('gathered page content', () => {
 
 describe('wrapWords', () => {
   // A face whose every character is one point wide at any size.
-  const mono: PdfFace = { use: () => {}, widthOf: (text) => [...text].length }
+  const mono: Pick<PdfFace, 'widthOf'> = { widthOf: (text) => [...text].length }
   test.each([
     ['', 10, []],
     ['   \n ', 10, []],

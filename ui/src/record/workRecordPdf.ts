@@ -1,19 +1,16 @@
 // The Record of Work as a PDF: US Letter pages laid out from a work summary,
-// drawn with pdfkit in the page's own typefaces (the Latin WOFF files of the
-// six faces, embedded as subsets of the glyphs drawn). Coordinates here are
-// PDF points from the bottom left of the page, y upwards, a text's y its
-// baseline; pdfkit counts from the top, so every y is turned over on the way.
-import { create as createFont, type Font as FontkitFont } from 'fontkit'
+// drawn with pdfkit in the page's own typefaces (their WOFF files, embedded
+// as subsets of the glyphs drawn; pdfFaces tells which file draws which
+// characters). Coordinates here are PDF points from the bottom left of the
+// page, y upwards, a text's y its baseline; pdfkit counts from the top, so
+// every y is turned over on the way.
 import PDFDocument from 'pdfkit'
-import bodyUrl from '@fontsource/literata/files/literata-latin-400-normal.woff?url'
-import italicUrl from '@fontsource/literata/files/literata-latin-400-italic.woff?url'
-import semiUrl from '@fontsource/literata/files/literata-latin-600-normal.woff?url'
-import labelUrl from '@fontsource/courier-prime/files/courier-prime-latin-400-normal.woff?url'
-import labelBoldUrl from '@fontsource/courier-prime/files/courier-prime-latin-700-normal.woff?url'
-import stampUrl from '@fontsource/special-elite/files/special-elite-latin-400-normal.woff?url'
 import { fillTemplate } from '../book/model'
 import { uiStrings } from '../strings'
+import { openFaces, type FontKey, type PdfFace, type PdfFonts } from './pdfFaces'
 import { dayKey, longDate, timeSpan, words, type WorkDay, type WorkSummary } from './workRecord'
+
+export { prepareFonts } from './pdfFaces'
 
 const PAGE_WIDTH = 612
 const PAGE_HEIGHT = 792
@@ -35,25 +32,6 @@ export const colours = {
 
 export const heat = ['#F3ECE3', '#EBCDB8', '#D9A386', '#BB6A4D', '#8A3720'] as const
 
-export type FontKey = 'body' | 'italic' | 'semi' | 'label' | 'labelBold' | 'stamp'
-
-const fontUrls: Record<FontKey, string> = {
-  body: bodyUrl,
-  italic: italicUrl,
-  semi: semiUrl,
-  label: labelUrl,
-  labelBold: labelBoldUrl,
-  stamp: stampUrl,
-}
-
-// One face of the document: it selects itself for drawing and measures.
-export type PdfFace = {
-  use(size: number): void
-  widthOf(text: string, size: number): number
-}
-
-export type PdfFonts = Record<FontKey, PdfFace>
-
 export type RecordBook = { title: string; author: string }
 
 const pdf = uiStrings.ui.workRecord.pdf
@@ -61,7 +39,7 @@ const grouped = new Intl.NumberFormat('en-US')
 
 // Fills lines greedily: a word joins the line when the joined line fits the
 // width; a word wider than the width stands alone.
-export function wrapWords(text: string, font: PdfFace, size: number, width: number): string[] {
+export function wrapWords(text: string, font: Pick<PdfFace, 'widthOf'>, size: number, width: number): string[] {
   const lines: string[] = []
   let line = ''
   for (const word of text.split(/\s+/u)) {
@@ -111,9 +89,16 @@ export class RecordPageWriter {
 
   text(text: string, x: number, size: number, font: FontKey, colour: string = colours.ink, baseline: number = this.y): void {
     if (text === '') return
-    this.fonts[font].use(size)
     this.doc.fillColor(colour)
-    this.doc.text(text, x, PAGE_HEIGHT - baseline, { lineBreak: false, baseline: 'alphabetic' })
+    // Each piece in the file that holds its characters, the next one where
+    // the last one ends.
+    let at = x
+    const pieces = this.fonts[font].pieces(text)
+    pieces.forEach((piece, index) => {
+      piece.use(size)
+      this.doc.text(piece.text, at, PAGE_HEIGHT - baseline, { lineBreak: false, baseline: 'alphabetic' })
+      if (index < pieces.length - 1) at += piece.width(size)
+    })
   }
 
   para(text: string, size: number, font: FontKey, colour: string = colours.soft, x = LEFT, width = RIGHT - LEFT): void {
@@ -200,109 +185,6 @@ export function gatherContent(content: PageContent): void {
   }
 }
 
-async function readFont(url: string): Promise<ArrayBuffer> {
-  const response = await fetch(url)
-  if (!response.ok) throw new Error(`${url}: ${response.status} ${response.statusText}`.trim())
-  return response.arrayBuffer()
-}
-
-// The six faces read and parsed once for every document of this page: the
-// first layout of a face also reads its substitution and positioning tables,
-// so each face lays out a line of every character once here. A face that
-// fails is read again the next time.
-type ParsedFaces = Record<FontKey, FontkitFont>
-let parsedFaces: Promise<ParsedFaces> | null = null
-const warmText = `${Array.from({ length: 95 }, (_, i) => String.fromCharCode(32 + i)).join('')}–·’`
-
-export function prepareFonts(): Promise<ParsedFaces> {
-  parsedFaces ??= (async () => {
-    const keys = Object.keys(fontUrls) as FontKey[]
-    const files = await Promise.all(keys.map((key) => readFont(fontUrls[key])))
-    const faces = {} as ParsedFaces
-    keys.forEach((key, index) => {
-      const face = createFont(new Uint8Array(files[index]))
-      face.layout(warmText)
-      faces[key] = face
-    })
-    return faces
-  })()
-  const pending = parsedFaces
-  pending.catch(() => {
-    if (parsedFaces === pending) parsedFaces = null
-  })
-  return pending
-}
-
-// pdfkit's face of one document, as far as measuring goes: it cuts a text
-// after every space and tab, lays out each piece once for the document, and
-// adds the pieces' advances from left to right.
-export type DocumentFace = {
-  layout(text: string, features?: unknown, onlyWidth?: boolean): { advanceWidth: number }
-  layoutCached(piece: string): { advanceWidth: number }
-}
-
-const isCut = (code: number) => code === 0x20 || code === 0x09
-
-// pdfkit measures every text it draws twice and every line being filled
-// again from its start. This gives the same sums, added in the same order,
-// from the sums already made up to each cut: a text costs its last pieces.
-export function rememberWidths(face: DocumentFace): void {
-  const measure = face.layout
-  const upToCut = new Map<string, number>()
-  const piece = (text: string) => face.layoutCached(text).advanceWidth
-  // The sum of the pieces of a text that ends just after a cut.
-  const headSum = (head: string): number => {
-    const cuts: number[] = []
-    let end = head.length
-    let sum = 0
-    for (;;) {
-      const known = upToCut.get(head.slice(0, end))
-      if (known !== undefined) {
-        sum = known
-        break
-      }
-      cuts.push(end)
-      let start = end - 1
-      while (start > 0 && !isCut(head.charCodeAt(start - 1))) start--
-      end = start
-      if (end === 0) break
-    }
-    for (let k = cuts.length - 1; k >= 0; k--) {
-      sum += piece(head.slice(end, cuts[k]))
-      end = cuts[k]
-      upToCut.set(head.slice(0, end), sum)
-    }
-    return sum
-  }
-  const advance = (text: string): number => {
-    let end = text.length
-    while (end > 0 && !isCut(text.charCodeAt(end - 1))) end--
-    const head = end === 0 ? 0 : headSum(text.slice(0, end))
-    return end === text.length ? head : head + piece(text.slice(end))
-  }
-  face.layout = function (text, features, onlyWidth) {
-    if (onlyWidth && !features) return { glyphs: null, positions: null, advanceWidth: advance(text) }
-    return measure.call(this, text, features, onlyWidth)
-  }
-}
-
-async function openFonts(doc: PDFDocument): Promise<PdfFonts> {
-  const faces = await prepareFonts()
-  const fonts = {} as PdfFonts
-  for (const key of Object.keys(fontUrls) as FontKey[]) {
-    const face = faces[key]
-    doc.font(face)
-    rememberWidths((doc as unknown as { _font: DocumentFace })._font)
-    fonts[key] = {
-      use: (size) => {
-        doc.font(face).fontSize(size)
-      },
-      widthOf: (text, size) => doc.font(face).fontSize(size).widthOfString(text),
-    }
-  }
-  return fonts
-}
-
 function collect(doc: PDFDocument): Promise<Uint8Array> {
   return new Promise((resolve, reject) => {
     const chunks: Uint8Array[] = []
@@ -350,8 +232,16 @@ export async function workRecordPdf(summary: WorkSummary, book: RecordBook, vers
     info: { Title: `${title} · ${kind}`, Author: author, Creator: `${pdf.brand} ${version}`, Producer: pdf.brand },
   })
   const output = collect(doc)
-  const fonts = await openFonts(doc)
-  const w = new RecordPageWriter(doc, fonts, `${title} · ${kind} · ${today}`)
+  const head = `${title} · ${kind} · ${today}`
+  const byAuthor = author === '' ? '' : fillTemplate(pdf.byAuthor, { author })
+  // The writer's own texts, in the faces they are drawn in, tell which files
+  // beyond the Latin ones the document needs.
+  const fonts = await openFaces(doc, [
+    [title, 'italic'],
+    [head, 'label'],
+    [byAuthor, 'label'],
+  ])
+  const w = new RecordPageWriter(doc, fonts, head)
   w.newPage(true)
 
   // Brand, kind, title and author.
@@ -364,9 +254,9 @@ export async function workRecordPdf(summary: WorkSummary, book: RecordBook, vers
   w.text(kind, LEFT, 28, 'semi')
   w.y -= 26
   w.text(title, LEFT, 17, 'italic')
-  if (author !== '') {
+  if (byAuthor !== '') {
     w.y -= 18
-    w.text(fillTemplate(pdf.byAuthor, { author }), LEFT, 10, 'label', colours.soft)
+    w.text(byAuthor, LEFT, 10, 'label', colours.soft)
   }
   w.rule(12, 16)
   w.para(pdf.intro, 9.5, 'body')
