@@ -28,12 +28,6 @@ import italicGreekExt from '@fontsource/literata/files/literata-greek-ext-400-it
 import italicCyrillic from '@fontsource/literata/files/literata-cyrillic-400-italic.woff?url'
 import italicCyrillicExt from '@fontsource/literata/files/literata-cyrillic-ext-400-italic.woff?url'
 import semiLatin from '@fontsource/literata/files/literata-latin-600-normal.woff?url'
-import semiLatinExt from '@fontsource/literata/files/literata-latin-ext-600-normal.woff?url'
-import semiVietnamese from '@fontsource/literata/files/literata-vietnamese-600-normal.woff?url'
-import semiGreek from '@fontsource/literata/files/literata-greek-600-normal.woff?url'
-import semiGreekExt from '@fontsource/literata/files/literata-greek-ext-600-normal.woff?url'
-import semiCyrillic from '@fontsource/literata/files/literata-cyrillic-600-normal.woff?url'
-import semiCyrillicExt from '@fontsource/literata/files/literata-cyrillic-ext-600-normal.woff?url'
 import labelLatin from '@fontsource/courier-prime/files/courier-prime-latin-400-normal.woff?url'
 import labelLatinExt from '@fontsource/courier-prime/files/courier-prime-latin-ext-400-normal.woff?url'
 import labelBoldLatin from '@fontsource/courier-prime/files/courier-prime-latin-700-normal.woff?url'
@@ -91,15 +85,8 @@ const files: Record<FontKey, FaceFile[]> = {
     cyrillic: italicCyrillic,
     'cyrillic-ext': italicCyrillicExt,
   }),
-  semi: literata({
-    latin: semiLatin,
-    'latin-ext': semiLatinExt,
-    vietnamese: semiVietnamese,
-    greek: semiGreek,
-    'greek-ext': semiGreekExt,
-    cyrillic: semiCyrillic,
-    'cyrillic-ext': semiCyrillicExt,
-  }),
+  // Only fixed texts of the record are set in the semibold face.
+  semi: faceFiles({ latin: semiLatin }, literataRanges),
   label: faceFiles({ latin: labelLatin, 'latin-ext': labelLatinExt }, courierRanges),
   labelBold: faceFiles({ latin: labelBoldLatin, 'latin-ext': labelBoldLatinExt }, courierRanges),
   stamp: faceFiles({ latin: stampLatin, 'latin-ext': stampLatinExt }, eliteRanges),
