@@ -8,21 +8,9 @@ import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
 
 import { buildDir, displayName, until } from './harness.mjs'
+import { screenPoint } from './helpers.mjs'
 
 const dragTool = join(buildDir, 'file-drag')
-
-// The middle of the first element `selector` finds, on the screen.
-async function screenPoint(app, selector) {
-  const [origin, middle] = await Promise.all([
-    app.invoke('plugin:test|page_origin'),
-    app.run(
-      `const box = document.querySelector(args[0]).getBoundingClientRect()
-       return [box.left + box.width / 2, box.top + box.height / 2]`,
-      selector,
-    ),
-  ])
-  return { x: Math.round(origin.x + middle[0]), y: Math.round(origin.y + middle[1]) }
-}
 
 // Drags `files` (paths, or links given as they are) onto the middle of the
 // element `selector` finds and lets go there, or, with `cancel`, presses

@@ -190,6 +190,20 @@ export async function typeKeys(app, text) {
   await app.request('DELETE', '/actions')
 }
 
+// The middle of the first element `selector` finds, on the screen, for the
+// display's own pointer (xdotool).
+export async function screenPoint(app, selector) {
+  const [origin, middle] = await Promise.all([
+    app.invoke('plugin:test|page_origin'),
+    app.run(
+      `const box = document.querySelector(args[0]).getBoundingClientRect()
+       return [box.left + box.width / 2, box.top + box.height / 2]`,
+      selector,
+    ),
+  ])
+  return { x: Math.round(origin.x + middle[0]), y: Math.round(origin.y + middle[1]) }
+}
+
 // The mouse, through WebDriver's pointer actions: its button stays down
 // from one call to the next until a pointerUp or releaseActions.
 export const pointerTo = (x, y) => ({ type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport', duration: 0 })

@@ -47,12 +47,7 @@ function fakeCommands() {
   }
 }
 
-function paste(text: string, into: Element) {
-  const event = new Event('paste', { bubbles: true }) as ClipboardEvent
-  Object.defineProperty(event, 'clipboardData', { value: { getData: () => text } })
-  Object.defineProperty(event, 'target', { value: into })
-  countPaste(event)
-}
+const paste = (text: string, into: Element) => countPaste(into, text)
 
 describe('book file link', () => {
   let book: BookDocument

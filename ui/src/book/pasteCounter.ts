@@ -1,5 +1,11 @@
 // Counts the characters pasted into the notebook's fields, for the
-// writing history: how much came in at once rather than typed.
+// writing history: how much came in at once rather than typed. What is
+// counted is the plain text of what lands: a text field's paste as its
+// input event gives it, once the field holds it (whichever selection or
+// clipboard it came from, and nothing where nothing lands, as for markup
+// alone); a note's paste as the notes editor takes it in (countPaste).
+
+import { watchSelectionPastes } from './selectionPaste'
 
 let count = 0
 let listening = false
@@ -10,17 +16,26 @@ function insideField(target: EventTarget | null): boolean {
   return target.closest('input, textarea, [contenteditable="true"]') !== null
 }
 
-export function countPaste(event: ClipboardEvent): void {
-  if (!insideField(event.target)) return
-  const text = event.clipboardData?.getData('text/plain') ?? ''
+// `text` pasted into `target`: its runs of white space folded to one space,
+// trimmed, counted in code points.
+export function countPaste(target: EventTarget | null, text: string): void {
+  if (!insideField(target)) return
   count += [...text.replace(/\s+/gu, ' ').trim()].length
+}
+
+function countFieldPaste(event: Event): void {
+  const input = event as InputEvent
+  if (!input.inputType?.startsWith('insertFromPaste')) return
+  if (!(event.target instanceof HTMLInputElement || event.target instanceof HTMLTextAreaElement)) return
+  countPaste(event.target, input.data ?? '')
 }
 
 export const pasteCounter = {
   listen(): void {
     if (listening) return
     listening = true
-    document.addEventListener('paste', countPaste, { capture: true })
+    watchSelectionPastes()
+    document.addEventListener('input', countFieldPaste, { capture: true })
   },
   pending: (): number => count,
   saved(n: number): void {

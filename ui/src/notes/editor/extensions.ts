@@ -17,6 +17,7 @@ import { Dropcursor, Gapcursor, TrailingNode, UndoRedo } from '@tiptap/extension
 import { moveBlockKeys } from './blocks'
 import { lineHint } from './lineHint'
 import { listBackspace } from './listBackspace'
+import { pastedText } from './pastedText'
 import { notePlaceholder } from './placeholder'
 import { slashMenu } from './slashMenu'
 import { toggleExit, toggleNext } from './toggleKeys'
@@ -116,6 +117,9 @@ const toggleContent = DetailsContent.extend({
 // of a note is this vocabulary's HTML.
 export function noteExtensions(placeholder: string): AnyExtension[] {
   return [
+    // First, so that it counts every paste before a list's own reading of a
+    // pasted text takes it in.
+    pastedText,
     // The editor's base, in the order its kit registers it, without links,
     // code, block quotes and rules, which notes do not hold.
     Bold,
