@@ -110,18 +110,20 @@ describe('the picture workers', () => {
     expect(FakeWorker.all.every((worker) => worker.jobs.length === 1)).toBe(true)
   })
 
-  it('leave out a file a worker cannot read and report the batch once', async () => {
-    // Enough cores for a worker for each of the four files.
-    const { importImages, onImportFailure } = await freshPool(6)
+  it('have the page try a file its worker could not read, leave out those the page cannot read either, and report the batch once', async () => {
+    // Enough cores for a worker for each of the five files.
+    const { importImages, onImportFailure } = await freshPool(7)
     const reports = vi.fn()
     const stop = onImportFailure(reports)
-    const batch = importImages(files('a.png', 'bad1.png', 'bad2.png', 'd.png'))
+    const batch = importImages(files('a.png', 'bad1.png', 'busy.png', 'bad2.png', 'e.png'))
     await settle()
-    FakeWorker.all[3].answer()
+    FakeWorker.all[4].answer()
+    FakeWorker.all[3].answer(true)
     FakeWorker.all[2].answer(true)
     FakeWorker.all[1].answer(true)
     FakeWorker.all[0].answer()
-    expect(await batch).toEqual(['data:worker/a.png', 'data:worker/d.png'])
+    expect(await batch).toEqual(['data:worker/a.png', 'data:page/busy.png', 'data:worker/e.png'])
+    expect(onPage.read.sort()).toEqual(['bad1.png', 'bad2.png', 'busy.png'])
     expect(reports).toHaveBeenCalledOnce()
     stop()
   })

@@ -56,8 +56,8 @@ async function readOnPage(file: Blob): Promise<string> {
 }
 
 // One picture file read by the next free worker (or by the page where
-// workers are not to be had): its WebP data URL, or a failure when the file
-// is no picture that can be decoded.
+// workers are not to be had, or the worker could not read it): its WebP data
+// URL, or a failure when the file is no picture that can be decoded.
 export function readPicture(file: Blob): Promise<string> {
   if (workersFailed || typeof Worker !== 'function') return readOnPage(file)
   return new Promise((resolve, reject) => {
@@ -97,7 +97,10 @@ function startWorker(): Slot | null {
     if (!task || data.id !== task.id) return
     slot.task = null
     if ('url' in data) task.resolve(data.url)
-    else task.reject(new Error('the picture could not be read'))
+    // A worker may fail a picture that the page can read: its decoding
+    // or its encoder's memory can fail on a busy machine. The page tries
+    // once more before the file is left out.
+    else readOnPage(task.file).then(task.resolve, task.reject)
     dispatch()
   }
   // A worker that cannot load its script, or breaks, leaves the work to the page.
