@@ -1,0 +1,75 @@
+// What makes a dialog modal for the keyboard and for assistive technology:
+// while it is open the rest of the page is inert (it takes no focus, no
+// click and is left out of what a screen reader reads), Tab and Shift+Tab
+// go round the dialog's own controls, and when it closes the focus goes
+// back to the control that opened it, or to the nearest one left where
+// that control has gone.
+import { createFocusTrap } from 'focus-trap'
+import { type RefObject, useEffect, useRef } from 'react'
+
+// Everything beside the element and beside each of its ancestors up to the
+// body made inert; the returned function undoes it, leaving alone what was
+// inert already.
+export function makeRestInert(element: Element): () => void {
+  const made: Element[] = []
+  for (let at: Element | null = element; at && at !== document.documentElement; at = at.parentElement) {
+    for (const sibling of Array.from(at.parentElement?.children ?? [])) {
+      if (sibling === at || sibling.hasAttribute('inert')) continue
+      if (sibling instanceof HTMLScriptElement || sibling instanceof HTMLStyleElement) continue
+      sibling.setAttribute('inert', '')
+      made.push(sibling)
+    }
+  }
+  return () => {
+    for (const sibling of made) sibling.removeAttribute('inert')
+  }
+}
+
+// Where the focus goes back to when a dialog closes.
+export type FocusReturn = { control: HTMLElement | null }
+
+export function rememberFocus(): FocusReturn {
+  const control = document.activeElement instanceof HTMLElement && document.activeElement !== document.body ? document.activeElement : null
+  return { control }
+}
+
+export function giveFocusBack({ control }: FocusReturn): void {
+  if (control?.isConnected) control.focus({ preventScroll: true })
+}
+
+export type ModalFocusOptions = {
+  // The control that takes the focus as the dialog opens; the first one
+  // that can take it where none is given.
+  initialFocus?: RefObject<HTMLElement | null>
+  // Whether Escape, wherever the focus is in the dialog, closes it here; a
+  // dialog that handles Escape itself leaves this out.
+  onEscape?: () => void
+}
+
+export function useModalFocus(container: RefObject<HTMLElement | null>, { initialFocus, onEscape }: ModalFocusOptions = {}): void {
+  const latestEscape = useRef(onEscape)
+  latestEscape.current = onEscape
+  useEffect(() => {
+    const element = container.current
+    if (!element) return
+    const opener = rememberFocus()
+    const release = makeRestInert(element)
+    const trap = createFocusTrap(element, {
+      initialFocus: () => initialFocus?.current ?? undefined,
+      fallbackFocus: element,
+      escapeDeactivates: () => {
+        latestEscape.current?.()
+        return false
+      },
+      allowOutsideClick: true,
+      returnFocusOnDeactivate: false,
+      preventScroll: true,
+    })
+    trap.activate()
+    return () => {
+      trap.deactivate()
+      release()
+      giveFocusBack(opener)
+    }
+  }, [container, initialFocus])
+}
