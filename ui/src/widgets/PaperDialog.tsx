@@ -1,6 +1,9 @@
 // A dialog card on paper over a scrim: its title and its text, then what the
-// dialog holds. Escape and a click beside the card close it.
-import { useEffect, type ReactNode } from 'react'
+// dialog holds. Escape and a click beside the card close it; while it is
+// open the focus stays in the card (see modalFocus).
+import { useEffect, useRef, type ReactNode } from 'react'
+
+import { useModalFocus } from './modalFocus'
 
 export type PaperDialogProps = {
   id: string
@@ -12,6 +15,8 @@ export type PaperDialogProps = {
 }
 
 export function PaperDialog({ id, className, title, body, onClose, children }: PaperDialogProps) {
+  const card = useRef<HTMLDivElement>(null)
+  useModalFocus(card)
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (event.key === 'Escape') onClose()
@@ -23,6 +28,7 @@ export function PaperDialog({ id, className, title, body, onClose, children }: P
   return (
     <div className="feedback-scrim" onClick={onClose}>
       <div
+        ref={card}
         className={`feedback${className ? ` ${className}` : ''} paper`}
         role="dialog"
         aria-modal="true"
