@@ -54,8 +54,12 @@ export function useModalFocus(container: RefObject<HTMLElement | null>, { initia
     if (!element) return
     const opener = rememberFocus()
     const release = makeRestInert(element)
+    // The named control is focused here, before the trap starts, which then
+    // leaves the focus where it is; without one the trap takes the first.
+    const first = initialFocus?.current
+    first?.focus({ preventScroll: true })
     const trap = createFocusTrap(element, {
-      initialFocus: () => initialFocus?.current ?? undefined,
+      initialFocus: first ? false : undefined,
       fallbackFocus: element,
       escapeDeactivates: () => {
         latestEscape.current?.()
