@@ -6,6 +6,7 @@ import { noteParseOptions } from '../editor/extensions'
 import { NotesEditor } from '../editor/NotesEditor'
 import { NotesToolbar } from '../editor/NotesToolbar'
 import { uiStrings } from '../../strings'
+import { useModalFocus } from '../../widgets/modalFocus'
 import { isBlankHtml } from './parts'
 import type { OutlineTemplate, TemplateDraft } from './store'
 import './templates.css'
@@ -41,9 +42,10 @@ export function TemplateEditor({ editing, outlineHtml, onSave, onClose }: Templa
   const askedFrom = useRef<Element | null>(null)
   const wasAsking = useRef(false)
 
-  useEffect(() => {
-    nameField.current?.focus()
-  }, [])
+  // The name field takes the focus as the dialog opens; the focus stays in
+  // the dialog until it closes.
+  const dialog = useRef<HTMLDivElement>(null)
+  useModalFocus(dialog, { initialFocus: nameField })
 
   useEffect(() => {
     if (asking) {
@@ -108,6 +110,7 @@ export function TemplateEditor({ editing, outlineHtml, onSave, onClose }: Templa
   return createPortal(
     <div className="template-backdrop" onMouseDown={onBackdropPress}>
       <div
+        ref={dialog}
         className="template-editor paper"
         role="dialog"
         aria-modal="true"
