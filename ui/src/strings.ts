@@ -143,6 +143,7 @@ export const uiStrings = {
       castHint: 'Tap someone to open their page',
       moodCount: '{n} of {total}',
       noPictures: 'Add pictures on the Mood Board',
+      openMood: 'Open the Mood Board',
     },
     focus: {
       title: 'FOCUS TIMER',
@@ -524,6 +525,7 @@ export const uiStrings = {
         checklist: 'Checklist',
         toggle: 'Toggle',
         noMatch: 'Nothing by that name',
+        listLabel: 'Turn this line into',
       },
       menu: {
         more: 'More options for {title}',
@@ -545,6 +547,7 @@ export const uiStrings = {
       castLabel: 'THE CAST',
       worldLabel: 'THE WORLD',
       emptyPicture: 'Add a picture',
+      openMood: 'Picture {n}: open the Mood Board',
       emptyPerson: 'Add someone',
       emptyPlace: 'Add a place',
       dragHint: 'Drag to reorder',

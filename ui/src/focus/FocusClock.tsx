@@ -1,6 +1,6 @@
 // A view of the page's focus timer. Every clock on screen reads the same
 // store, so the top bar, the card and its slim form always agree.
-import { useId, useState } from 'react'
+import { type RefObject, useEffect, useId, useRef, useState } from 'react'
 
 import { fillTemplate } from '../book/model'
 import { uiStrings } from '../strings'
@@ -39,6 +39,26 @@ export function FocusClock({ variant }: { variant: FocusClockVariant }) {
   const clock = formatClock(remaining)
   const untouched = !state.running && remaining === state.total
 
+  // The picker opened from this clock's digits takes the focus, and gives
+  // it back to the digits when it closes from the keyboard or Done; the
+  // other clocks on screen show the same picker without taking it.
+  const digitsRef = useRef<HTMLButtonElement>(null)
+  const pickerRef = useRef<HTMLDivElement>(null)
+  const focusNext = useRef<'picker' | 'digits' | null>(null)
+  useEffect(() => {
+    const want = focusNext.current
+    if (want === 'picker' && state.picking) {
+      pickerRef.current?.querySelector<HTMLElement>('.focus-mode-option.is-picked, .focus-mode-option')?.focus()
+    } else if (want === 'digits' && !state.picking) {
+      digitsRef.current?.focus()
+    } else return
+    focusNext.current = null
+  }, [state.picking])
+  const closePicker = () => {
+    focusNext.current = 'digits'
+    FocusTimer.closePicker()
+  }
+
   const classes = ['focus-clock', `is-${variant}`]
   if (state.ended) classes.push('is-ended')
   if (untouched) classes.push('is-untouched')
@@ -51,7 +71,11 @@ export function FocusClock({ variant }: { variant: FocusClockVariant }) {
       className="focus-digits"
       aria-label={fillTemplate(text.timeLeft, { time: clock })}
       title={text.change}
-      onClick={() => FocusTimer.openPicker()}
+      ref={digitsRef}
+      onClick={() => {
+        focusNext.current = 'picker'
+        FocusTimer.openPicker()
+      }}
     >
       {clock}
     </button>
@@ -114,13 +138,13 @@ export function FocusClock({ variant }: { variant: FocusClockVariant }) {
         {controls}
         {state.picking && (
           <div className="focus-dropdown">
-            <Picker state={state} />
+            <Picker state={state} pickerRef={pickerRef} onClose={closePicker} />
           </div>
         )}
       </>
     )
   } else if (state.picking) {
-    body = <Picker state={state} />
+    body = <Picker state={state} pickerRef={pickerRef} onClose={closePicker} />
   } else if (variant === 'slim') {
     body = (
       <>
@@ -158,12 +182,22 @@ export function FocusClock({ variant }: { variant: FocusClockVariant }) {
   return <div className={classes.join(' ')}>{body}</div>
 }
 
-function Picker({ state }: { state: TimerState }) {
+type PickerProps = { state: TimerState; pickerRef: RefObject<HTMLDivElement | null>; onClose: () => void }
+
+function Picker({ state, pickerRef, onClose }: PickerProps) {
   return (
-    <div className="focus-picker">
+    <div
+      className="focus-picker"
+      ref={pickerRef}
+      onKeyDown={(event) => {
+        if (event.key !== 'Escape') return
+        event.stopPropagation()
+        onClose()
+      }}
+    >
       <div className="focus-picker-head">
         <span className="focus-phase">{text.title}</span>
-        <button type="button" className="focus-done" onClick={() => FocusTimer.closePicker()}>
+        <button type="button" className="focus-done" onClick={onClose}>
           {text.done}
         </button>
       </div>

@@ -39,10 +39,16 @@ export function EditableText({
   const [editing, setEditing] = useState(false)
   const [draft, setDraft] = useState(value)
   const input = useRef<HTMLInputElement>(null)
+  const shown = useRef<HTMLElement>(null)
   const finished = useRef(false)
+  // An edit ended with Enter or Escape leaves the focus on the text it
+  // edited; one ended by leaving the field leaves it where it went.
+  const focusAfter = useRef(false)
 
   useEffect(() => {
     if (editing) input.current?.select()
+    else if (focusAfter.current) shown.current?.focus({ preventScroll: true })
+    focusAfter.current = false
   }, [editing])
 
   const start = () => {
@@ -70,8 +76,9 @@ export function EditableText({
         aria-label={label}
         onChange={(event) => setDraft(numeric ? event.target.value.replace(/\D/g, '') : event.target.value)}
         onKeyDown={(event: KeyboardEvent) => {
-          if (event.key === 'Enter') end(true)
-          else if (event.key === 'Escape') end(false)
+          if (event.key !== 'Enter' && event.key !== 'Escape') return
+          focusAfter.current = true
+          end(event.key === 'Enter')
         }}
         onBlur={() => end(true)}
         // Clicks that place the caret stay with the field: what stands
@@ -85,6 +92,7 @@ export function EditableText({
   const empty = value.trim() === ''
   return (
     <Element
+      ref={shown}
       className={`${className} editable${empty ? ' is-empty' : ''}`.trim()}
       tabIndex={0}
       role={roleless.has(Element) ? 'button' : undefined}

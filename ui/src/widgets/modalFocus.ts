@@ -7,6 +7,8 @@
 import { createFocusTrap } from 'focus-trap'
 import { type RefObject, useEffect, useRef } from 'react'
 
+import { giveFocusBack, rememberFocus } from './focusReturn'
+
 // Everything beside the element and beside each of its ancestors up to the
 // body made inert; the returned function undoes it, leaving alone what was
 // inert already.
@@ -23,18 +25,6 @@ export function makeRestInert(element: Element): () => void {
   return () => {
     for (const sibling of made) sibling.removeAttribute('inert')
   }
-}
-
-// Where the focus goes back to when a dialog closes.
-export type FocusReturn = { control: HTMLElement | null }
-
-export function rememberFocus(): FocusReturn {
-  const control = document.activeElement instanceof HTMLElement && document.activeElement !== document.body ? document.activeElement : null
-  return { control }
-}
-
-export function giveFocusBack({ control }: FocusReturn): void {
-  if (control?.isConnected) control.focus({ preventScroll: true })
 }
 
 export type ModalFocusOptions = {

@@ -156,6 +156,35 @@ describe('the "/" menu keys', () => {
   })
 })
 
+describe('the "/" menu to assistive technology', () => {
+  // What the editing surface says of the menu: the list it controls, that
+  // list's name and the active entry's label.
+  function told(shown: Editor) {
+    const surface = shown.view.dom
+    const list = document.getElementById(surface.getAttribute('aria-controls') ?? '')
+    const active = document.getElementById(surface.getAttribute('aria-activedescendant') ?? '')
+    return {
+      autocomplete: surface.getAttribute('aria-autocomplete'),
+      list: list?.getAttribute('aria-label') ?? null,
+      active: active?.textContent ?? null,
+    }
+  }
+
+  it('points the surface at the named list and its active entry while open, and at nothing once closed', () => {
+    const shown = open('<p>Act</p>', 'Act')
+    expect(told(shown)).toEqual({ autocomplete: null, list: null, active: null })
+    type(shown, ' /')
+    expect(told(shown)).toEqual({ autocomplete: 'list', list: 'Turn this line into', active: 'Text' })
+    press(shown, 'ArrowUp')
+    expect(told(shown).active).toBe('Toggle')
+    type(shown, 'zz')
+    expect(told(shown)).toEqual({ autocomplete: 'list', list: 'Turn this line into', active: null })
+    press(shown, 'Escape')
+    expect(told(shown)).toEqual({ autocomplete: null, list: null, active: null })
+    expect(shown.view.dom.hasAttribute('aria-controls')).toBe(false)
+  })
+})
+
 describe('the "/" menu entries', () => {
   it.each([
     ['Text', '<h3>Act</h3>', '<p>Act </p><p></p>'],

@@ -58,6 +58,20 @@ export const slashMenuKey = new PluginKey('slashMenu')
 // The gap between the caret's box and the menu.
 const menuGap = 6
 
+// Each open menu's own id, for the editor to point at.
+let menusMade = 0
+
+// While the menu is open the editing surface tells assistive technology so:
+// it names the list it controls and the entry that Enter would choose. A
+// text box may not carry an expanded state, so the list being pointed at is
+// what says it is open.
+function tellSurface(surface: HTMLElement, menu: HTMLElement | null, active: HTMLElement | null): void {
+  const set = (name: string, value: string | null) => (value === null ? surface.removeAttribute(name) : surface.setAttribute(name, value))
+  set('aria-autocomplete', menu ? 'list' : null)
+  set('aria-controls', menu?.id ?? null)
+  set('aria-activedescendant', active?.id ?? null)
+}
+
 // The menu drawn for one "/" query. The framework may report the same query
 // more than once for one key (it reports again when its item list arrives),
 // so the menu keeps its own query and only a new query or list moves the
@@ -97,10 +111,12 @@ function slashRenderer(editor: Editor) {
       none.className = 'slash-none'
       none.textContent = texts.noMatch
       menu.append(none)
+      tellSurface(editor.view.dom, menu, null)
       return
     }
     items.forEach((item, index) => {
       const button = document.createElement('button')
+      button.id = `${menu!.id}-${index}`
       button.type = 'button'
       button.className = index === active ? 'slash-item is-active' : 'slash-item'
       button.setAttribute('role', 'option')
@@ -113,6 +129,7 @@ function slashRenderer(editor: Editor) {
       })
       menu!.append(button)
     })
+    tellSurface(editor.view.dom, menu, menu.children[active] as HTMLElement)
   }
 
   const onOutsidePress = (event: PointerEvent) => {
@@ -127,6 +144,8 @@ function slashRenderer(editor: Editor) {
       menu = document.createElement('div')
       menu.className = 'slash-menu'
       menu.setAttribute('role', 'listbox')
+      menu.setAttribute('aria-label', texts.listLabel)
+      menu.id = `slash-menu-${++menusMade}`
       menu.style.position = 'fixed'
       document.body.append(menu)
       document.addEventListener('pointerdown', onOutsidePress, true)
@@ -142,6 +161,7 @@ function slashRenderer(editor: Editor) {
 
   const hide = () => {
     document.removeEventListener('pointerdown', onOutsidePress, true)
+    if (!editor.isDestroyed) tellSurface(editor.view.dom, null, null)
     menu?.remove()
     menu = null
     query = null

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState, useSyncExternalStore } from 'react'
 
 import { fillTemplate } from '../../book/model'
+import { giveFocusBack, giveFocusBackLater, rememberFocus } from '../../widgets/focusReturn'
 import { uiStrings } from '../../strings'
 import { builtInTemplates } from './parts'
 import { type OutlineTemplate, outlineTemplates } from './store'
@@ -23,11 +24,18 @@ export function TemplateMenu({ outlineHasText, onPick, onEdit }: TemplateMenuPro
   const own = useSyncExternalStore(outlineTemplates.subscribe, outlineTemplates.list)
   const wrapper = useRef<HTMLDivElement>(null)
   const noButton = useRef<HTMLButtonElement>(null)
+  const button = useRef<HTMLButtonElement>(null)
   const returnTo = useRef<string | null>(null)
 
   const close = () => {
     setOpen(false)
     setAsking(null)
+  }
+  // Closing from inside the menu (an item, Escape) puts the focus back on
+  // "Use a template"; a dialog opened from an item then gives it back there.
+  const closeToButton = () => {
+    if (button.current) giveFocusBack(rememberFocus(button.current))
+    close()
   }
 
   useEffect(() => {
@@ -36,7 +44,9 @@ export function TemplateMenu({ outlineHasText, onPick, onEdit }: TemplateMenuPro
       if (!wrapper.current?.contains(event.target as Node)) close()
     }
     const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') close()
+      if (event.key !== 'Escape') return
+      if (wrapper.current?.contains(document.activeElement)) closeToButton()
+      else close()
     }
     document.addEventListener('mousedown', onPress)
     document.addEventListener('keydown', onKey)
@@ -61,7 +71,7 @@ export function TemplateMenu({ outlineHasText, onPick, onEdit }: TemplateMenuPro
   }, [asking])
 
   const pick = (html: string) => {
-    close()
+    closeToButton()
     onPick(html)
   }
 
@@ -86,8 +96,12 @@ export function TemplateMenu({ outlineHasText, onPick, onEdit }: TemplateMenuPro
             type="button"
             className="templates-small is-danger"
             onClick={() => {
+              // The row goes; the focus goes on to the nearest one left.
+              const back = rememberFocus(undefined, wrapper.current ?? undefined)
+              returnTo.current = null
               setAsking(null)
               outlineTemplates.remove(template.id)
+              giveFocusBackLater(back)
             }}
           >
             {texts.yes}
@@ -105,7 +119,7 @@ export function TemplateMenu({ outlineHasText, onPick, onEdit }: TemplateMenuPro
           className="templates-small"
           aria-label={fillTemplate(texts.editLabel, { name: template.name })}
           onClick={() => {
-            close()
+            closeToButton()
             onEdit(template)
           }}
         >
@@ -127,6 +141,7 @@ export function TemplateMenu({ outlineHasText, onPick, onEdit }: TemplateMenuPro
   return (
     <div ref={wrapper} className="templates-menu">
       <button
+        ref={button}
         type="button"
         className="notes-head-button button-quiet"
         aria-expanded={open}

@@ -1,6 +1,6 @@
 import { type ChangeEvent, type DragEvent, useRef, useState } from 'react'
 
-import { type BookDocument, boardPicks, type CastMember, type Place } from '../../book/model'
+import { type BookDocument, boardPicks, type CastMember, fillTemplate, type Place } from '../../book/model'
 import { imageFiles, isFileDrop } from '../../book/pictures'
 import { isRecord, itemId, ownValue, shownText } from '../../book/values'
 import { uiStrings } from '../../strings'
@@ -167,10 +167,15 @@ export function Board({
                 slots={boardPicks(draft.mood, isRecord, 5)}
                 total={5}
                 onMove={onMoveMood}
-                render={({ item }) => {
+                render={({ item, index }) => {
                   const url = imageOf(item.image)
                   return (
-                    <button type="button" className="board-frame" onClick={() => onMood()}>
+                    <button
+                      type="button"
+                      className="board-frame"
+                      aria-label={fillTemplate(labels.openMood, { n: index + 1 })}
+                      onClick={() => onMood()}
+                    >
                       {url && <img className="pic" src={url} alt="" draggable={false} />}
                     </button>
                   )

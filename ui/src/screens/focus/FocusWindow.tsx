@@ -175,7 +175,12 @@ export function FocusWindow({ draft, onExpand }: { draft: BookDocument; onExpand
         <div className="focus-window-body" ref={bodyRef}>
           {picture ? (
             <div className="focus-window-picture">
-              <button type="button" className="focus-window-frame" onClick={() => onExpand({ to: 'mood' })}>
+              <button
+                type="button"
+                className="focus-window-frame"
+                aria-label={text.openMood}
+                onClick={() => onExpand({ to: 'mood' })}
+              >
                 <img
                   key={`${position}:${itemId(picture)}`}
                   className="focus-window-pic"
