@@ -82,11 +82,19 @@ describe('FocusClock', () => {
     ])
     expect(container.querySelector('.focus-dropdown .focus-picker') !== null).toBe(variant === 'header')
     expect(container.querySelector('.focus-digits') !== null).toBe(digitsStay)
+    expect(document.activeElement).toBe(options[1])
 
     fireEvent.click(screen.getByRole('button', { name: 'Done' }))
     expect(container.querySelector('.focus-picker')).toBeNull()
     expect(timerState()).toMatchObject({ running: false, left: 89 * minute - 1_000 })
-    expect(screen.getByRole('button', { name: '88:59 left. Change the timer' })).toBeTruthy()
+    const digits = screen.getByRole('button', { name: '88:59 left. Change the timer' })
+    expect(document.activeElement).toBe(digits)
+
+    // Escape from anywhere in the picker closes it the same way.
+    fireEvent.click(digits)
+    fireEvent.keyDown(container.querySelector('.focus-mode-option')!, { key: 'Escape' })
+    expect(container.querySelector('.focus-picker')).toBeNull()
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: '88:59 left. Change the timer' }))
   })
 
   it('sets own lengths from the number fields', () => {

@@ -48,7 +48,8 @@ export function FocusClock({ variant }: { variant: FocusClockVariant }) {
   useEffect(() => {
     const want = focusNext.current
     if (want === 'picker' && state.picking) {
-      pickerRef.current?.querySelector<HTMLElement>('.focus-mode-option.is-picked, .focus-mode-option')?.focus()
+      const picker = pickerRef.current
+      ;(picker?.querySelector<HTMLElement>('.focus-mode-option.is-picked') ?? picker?.querySelector<HTMLElement>('.focus-mode-option'))?.focus()
     } else if (want === 'digits' && !state.picking) {
       digitsRef.current?.focus()
     } else return

@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
+import { useState } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 
 import { CardMenu } from './CardMenu'
@@ -31,6 +32,21 @@ describe('EditableText', () => {
     fireEvent.change(input(), { target: { value: '  Ann Leigh ' } })
     fireEvent.blur(input())
     expect(onSave).toHaveBeenCalledWith('Ann Leigh')
+  })
+
+  it('leaves the focus on the edited text after Enter or Escape, and where it went after leaving', () => {
+    const { start, input } = setup()
+    const shown = () => screen.getByRole('button', { name: 'Author: Ann Lee' })
+    for (const key of ['Enter', 'Escape']) {
+      start()
+      fireEvent.keyDown(input(), { key })
+      expect(document.activeElement).toBe(shown())
+    }
+    const elsewhere = document.body.appendChild(document.createElement('button'))
+    start()
+    elsewhere.focus()
+    expect(document.activeElement).toBe(elsewhere)
+    elsewhere.remove()
   })
 
   it('cancels on Escape and refuses an empty text unless allowed', () => {
@@ -181,6 +197,81 @@ describe('CardMenu', () => {
     expect(document.activeElement?.textContent).toBe('No')
     fireEvent.click(screen.getByRole('button', { name: 'Yes' }))
     expect(onDelete).toHaveBeenCalledTimes(1)
+  })
+})
+
+describe('CardMenu from the keyboard', () => {
+  // Cards as the grids draw them: a tile, then its menu; Yes deletes it.
+  function Cards({ names }: { names: string[] }) {
+    const [left, setLeft] = useState(names)
+    return (
+      <>
+        {left.map((name) => (
+          <div key={name}>
+            <button type="button">{`Open ${name}`}</button>
+            <CardMenu
+              label={`More for ${name}`}
+              deleteLabel="Delete"
+              confirmDeleteLabel="Delete?"
+              confirmQuestion={{ text: `Delete ${name}?`, yes: 'Yes', no: 'No' }}
+              onDelete={() => setLeft((list) => list.filter((other) => other !== name))}
+            />
+          </div>
+        ))}
+      </>
+    )
+  }
+  const focused = () => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.textContent
+  const key = (name: string) => fireEvent.keyDown(document.activeElement!, { key: name })
+  const open = (name: string) => {
+    const button = screen.getByRole('button', { name: `More for ${name}` })
+    button.focus()
+    fireEvent.click(button, { detail: 0 })
+  }
+
+  it('opens on its first item, moves with Up and Down, and gives the focus back to its button on Escape, No or Tab', () => {
+    render(<Cards names={['Ann', 'Bo']} />)
+    open('Ann')
+    expect(focused()).toBe('Delete')
+    fireEvent.click(document.activeElement!)
+    expect(focused()).toBe('No')
+    key('ArrowDown')
+    expect(focused()).toBe('Yes')
+    key('ArrowDown')
+    expect(focused()).toBe('No')
+    key('ArrowUp')
+    expect(focused()).toBe('Yes')
+    key('Escape')
+    expect(document.querySelector('.card-menu-popup')).toBeNull()
+    expect(focused()).toBe('More for Ann')
+
+    open('Ann')
+    fireEvent.click(document.activeElement!)
+    fireEvent.click(screen.getByRole('button', { name: 'No' }))
+    expect(focused()).toBe('More for Ann')
+
+    open('Ann')
+    key('Tab')
+    expect(document.querySelector('.card-menu-popup')).toBeNull()
+    expect(focused()).toBe('More for Ann')
+  })
+
+  it.each([
+    ['the next card', ['Ann', 'Bo'], 'Ann', 'Open Bo'],
+    ['the card before, for the last one', ['Ann', 'Bo'], 'Bo', 'More for Ann'],
+  ])('once its card is deleted, gives the focus to %s', async (_case, names, deleted, next) => {
+    vi.useFakeTimers()
+    try {
+      render(<Cards names={names} />)
+      open(deleted)
+      fireEvent.click(document.activeElement!)
+      fireEvent.click(screen.getByRole('button', { name: 'Yes' }))
+      await act(() => vi.runAllTimersAsync())
+      expect(screen.queryByRole('button', { name: `Open ${deleted}` })).toBeNull()
+      expect(focused()).toBe(next)
+    } finally {
+      vi.useRealTimers()
+    }
   })
 })
 

@@ -129,6 +129,33 @@ describe('the writer’s templates in the menu', () => {
     expect(open().querySelector('.templates-yours')).toBeNull()
   })
 
+  it('gives the focus back to its button when closed from inside, and to the nearest row when one is deleted', async () => {
+    outlineTemplates.save({ name: 'Quest', html: '' })
+    outlineTemplates.save({ name: 'Heist', html: '' })
+    const { open, button } = menu()
+    const inside = (name: string) => {
+      const control = within(open()).getByRole('button', { name })
+      control.focus()
+      return control
+    }
+    fireEvent.click(inside('Quest'))
+    expect(document.activeElement).toBe(button)
+    fireEvent.click(inside('Edit Heist'))
+    expect(document.activeElement).toBe(button)
+    fireEvent.keyDown(inside('Three acts 3 acts'), { key: 'Escape' })
+    expect(document.activeElement).toBe(button)
+
+    vi.useFakeTimers()
+    try {
+      fireEvent.click(inside('Delete Quest'))
+      fireEvent.click(inside('Yes'))
+      await act(() => vi.runAllTimersAsync())
+      expect(document.activeElement).toBe(within(open()).getByRole('button', { name: 'Heist' }))
+    } finally {
+      vi.useRealTimers()
+    }
+  })
+
   it('shows names with quotes and angle brackets as typed', () => {
     const name = 'The "<b>big</b>" & small'
     outlineTemplates.save({ name, html: '' })
