@@ -7,7 +7,7 @@
 import { createFocusTrap } from 'focus-trap'
 import { type RefObject, useEffect, useRef } from 'react'
 
-import { giveFocusBack, rememberFocus } from './focusReturn'
+import { type FocusReturn, giveFocusBack, rememberFocus } from './focusReturn'
 
 // Everything beside the element and beside each of its ancestors up to the
 // body made inert; the returned function undoes it, leaving alone what was
@@ -39,17 +39,23 @@ export type ModalFocusOptions = {
 export function useModalFocus(container: RefObject<HTMLElement | null>, { initialFocus, onEscape }: ModalFocusOptions = {}): void {
   const latestEscape = useRef(onEscape)
   latestEscape.current = onEscape
+  // The opener is read as the dialog is first drawn: by the time effects
+  // run, a control of the dialog's own may have taken the focus as it was
+  // put in the page.
+  const opener = useRef<FocusReturn | null>(null)
+  opener.current ??= rememberFocus()
   useEffect(() => {
     const element = container.current
     if (!element) return
-    const opener = rememberFocus()
     const release = makeRestInert(element)
     // The named control is focused here, before the trap starts, which then
-    // leaves the focus where it is; without one the trap takes the first.
+    // leaves the focus where it is, as it does for a control that took it
+    // itself; otherwise the trap takes the first.
     const first = initialFocus?.current
     first?.focus({ preventScroll: true })
+    const focusedInside = element.contains(document.activeElement)
     const trap = createFocusTrap(element, {
-      initialFocus: first ? false : undefined,
+      initialFocus: focusedInside ? false : undefined,
       fallbackFocus: element,
       escapeDeactivates: () => {
         latestEscape.current?.()
@@ -63,7 +69,7 @@ export function useModalFocus(container: RefObject<HTMLElement | null>, { initia
     return () => {
       trap.deactivate()
       release()
-      giveFocusBack(opener)
+      if (opener.current) giveFocusBack(opener.current)
     }
   }, [container, initialFocus])
 }

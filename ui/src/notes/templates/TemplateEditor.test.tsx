@@ -44,6 +44,9 @@ const closeRequests: { how: string; request: (opened: Opened) => void }[] = [
     request: ({ dialog }) => fireEvent.mouseDown(dialog.closest('.template-backdrop')!),
   },
   { how: 'Escape', request: ({ nameField }) => fireEvent.keyDown(nameField, { key: 'Escape' }) },
+  // The editing surface marks every Escape as its own; the dialog still
+  // takes it as a close request.
+  { how: 'Escape in the note', request: ({ editor }) => fireEvent.keyDown(editor.view.dom, { key: 'Escape', keyCode: 27 }) },
 ]
 
 describe('the template dialog', () => {
@@ -231,7 +234,7 @@ describe('closing the dialog', () => {
     await opened.write('/he')
     expect(document.querySelector('.slash-menu')).not.toBeNull()
     act(() => {
-      fireEvent.keyDown(opened.editor.view.dom, { key: 'Escape' })
+      fireEvent.keyDown(opened.editor.view.dom, { key: 'Escape', keyCode: 27 })
     })
     expect(document.querySelector('.slash-menu')).toBeNull()
     expect(opened.question()).toBeNull()

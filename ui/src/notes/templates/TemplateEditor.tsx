@@ -5,6 +5,7 @@ import { createPortal } from 'react-dom'
 import { noteParseOptions } from '../editor/extensions'
 import { NotesEditor } from '../editor/NotesEditor'
 import { NotesToolbar } from '../editor/NotesToolbar'
+import { slashMenuKey } from '../editor/slashMenu'
 import { uiStrings } from '../../strings'
 import { useModalFocus } from '../../widgets/modalFocus'
 import { isBlankHtml } from './parts'
@@ -88,10 +89,13 @@ export function TemplateEditor({ editing, outlineHtml, onSave, onClose }: Templa
     editor.chain().setContent(outlineHtml, { emitUpdate: true, parseOptions: noteParseOptions }).focus('end').run()
   }
 
-  // Escape that nothing inside has taken (the "/" menu, for one) is a close
-  // request, or, while the question is up, takes the question away.
-  const onKeyDown = (event: KeyboardEvent) => {
-    if (event.key !== 'Escape' || event.defaultPrevented || event.nativeEvent.defaultPrevented) return
+  // Escape is a close request from wherever the focus is in the dialog, or,
+  // while the question is up, takes the question away. It is read on its
+  // way in: the note's editing surface marks every Escape as its own. Only
+  // the "/" menu, open in the note, takes it first to close itself.
+  const onKeyDownCapture = (event: KeyboardEvent) => {
+    if (event.key !== 'Escape' || event.defaultPrevented) return
+    if (usable(editor) && slashMenuKey.getState(editor.state)?.active) return
     event.preventDefault()
     if (asking) setAsking(false)
     else requestClose()
@@ -116,7 +120,7 @@ export function TemplateEditor({ editing, outlineHtml, onSave, onClose }: Templa
         aria-modal="true"
         aria-labelledby={headingId}
         data-paste-ignore=""
-        onKeyDown={onKeyDown}
+        onKeyDownCapture={onKeyDownCapture}
       >
         <div className="template-editor-head">
           <h2 id={headingId} className="eyebrow">
