@@ -20,13 +20,16 @@ const axeSource = readFileSync(resolve(import.meta.dirname, '..', 'ui', 'node_mo
 // (`on: null`: anywhere). The colours are the binders' own; some names
 // differ from their visible text so that each says what it does; a mood
 // tile, itself the button that shows its picture whole, holds its own
-// three-dot menu; and the card menu, while it asks whether to delete, holds
-// its question in place of its one item.
+// three-dot menu; the card menu, while it asks whether to delete, holds
+// its question in place of its one item; and the card menu and the "/"
+// menu stand in the page's body, above everything, outside the screen's
+// landmarks, so that nothing clips them.
 const allowed = [
   { rule: 'color-contrast', on: null },
   { rule: 'label-content-name-mismatch', on: null },
   { rule: 'nested-interactive', on: '.mood-tile' },
   { rule: 'aria-required-children', on: '.card-menu-popup' },
+  { rule: 'region', on: '.card-menu-popup, .slash-menu' },
 ]
 
 // A loaded machine may take seconds for a screen, a picture or a dialog.

@@ -24,7 +24,8 @@ export function InsidePages({ page, onTab, builtPages, left, right, sheet, back,
   return (
     <div className="screen">
       <TopBar status="" actions={<FocusButton />} />
-      <div className="inside-desk">
+      <main className="inside-desk">
+        <h1 className="sr-only">{uiStrings.ui.insidePages.tabs[page - 1]}</h1>
         <div className={`inside-notebook binder-material${isSheet ? ' is-sheet' : ''}`}>
           <div className="inside-band-end is-top binder-band" />
           <div className="inside-band-end is-bottom binder-band" />
@@ -80,7 +81,7 @@ export function InsidePages({ page, onTab, builtPages, left, right, sheet, back,
             })}
           </nav>
         </div>
-      </div>
+      </main>
     </div>
   )
 }

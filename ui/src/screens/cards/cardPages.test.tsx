@@ -127,7 +127,7 @@ describe.each(pages)('the $page page', ({ card, show, prompt }) => {
 
   it('shows the invitation when the selection names no card', () => {
     render(show(card('Mara'), 'gone', callbacks()))
-    expect(screen.getByRole('heading').textContent).toBe(prompt)
+    expect(screen.getByRole('heading', { level: 2 }).textContent).toBe(prompt)
     expect(screen.queryByRole('textbox', { name: 'Name' })).toBeNull()
   })
 })

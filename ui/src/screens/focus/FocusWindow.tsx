@@ -129,10 +129,10 @@ export function FocusWindow({ draft, onExpand }: { draft: BookDocument; onExpand
   const pinText = keepOnTop ? text.keepOnTop : text.notOnTop
 
   return (
-    <div className="focus-window">
+    <main className="focus-window">
       <div className="focus-window-top" ref={topRef}>
         <div className="focus-window-bar">
-          <span className="focus-window-title">{title}</span>
+          <h1 className="focus-window-title">{title}</h1>
           <span className="focus-window-tools">
             <button
               type="button"
@@ -248,6 +248,6 @@ export function FocusWindow({ draft, onExpand }: { draft: BookDocument; onExpand
           </button>
         </div>
       )}
-    </div>
+    </main>
   )
 }

@@ -64,6 +64,7 @@ export function StartDesk({
     <div className="screen">
       <TopBar status={texts.topStatus} />
       <main className="start-desk">
+        <h1 className="sr-only">{uiStrings.ui.appName}</h1>
         <form className="start-new paper" onSubmit={submit}>
           <p className="eyebrow">{texts.newEyebrow}</p>
           <label className="start-field">

@@ -212,7 +212,7 @@ export function StoryPages({ story, step, onChange, onStep, onTab, builtPages, o
             >
               {entry.label}
             </button>
-            <div className="story-fold" data-shown={done}>
+            <div className="story-fold" data-shown={done} inert={!done}>
               <button
                 type="button"
                 className="story-step-done"
@@ -223,12 +223,12 @@ export function StoryPages({ story, step, onChange, onStep, onTab, builtPages, o
                 <HeldWhile held={isOpen} text={text.trim() === '' ? entry.hint : text.trim()} />
               </button>
             </div>
-            <div className="story-fold" data-shown={ahead}>
+            <div className="story-fold" data-shown={ahead} inert={!ahead}>
               <button type="button" className="story-step-hint" tabIndex={ahead ? 0 : -1} onClick={() => moveTo(i)}>
                 {entry.hint}
               </button>
             </div>
-            <div className="story-fold story-open" data-shown={isOpen}>
+            <div className="story-fold story-open" data-shown={isOpen} inert={!isOpen}>
               <div className="story-open-inner">
                 <label className="story-prompt" htmlFor={isOpen ? 'story-step' : undefined}>
                   {entry.prompt}
