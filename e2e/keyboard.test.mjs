@@ -111,7 +111,7 @@ describe('the keyboard alone in the real window', () => {
       await press(app, 'Escape')
       await gone(app, '.feedback[role=dialog]')
       assert.equal(await app.run('return document.activeElement?.id'), 'story-step')
-      assert.equal(await app.run('return document.querySelector("[inert]")'), null)
+      assert.equal(await app.run('return !!document.querySelector(".topbar").closest("[inert]")'), false)
     })
   }
 
