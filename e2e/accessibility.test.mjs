@@ -269,6 +269,8 @@ function tour({ binder, other, first, title, path, pictures }) {
         await clickButton(app, 'Board')
         await onScreen(app, 'board')
         await shown(app, 'h1.board-title')
+        // The mood pictures in their frames, each a button of its own.
+        await shown(app, '.board-frame img')
       },
     },
     {
@@ -282,6 +284,7 @@ function tour({ binder, other, first, title, path, pictures }) {
         await app.click('.topbar-actions .topbar-button[aria-label="Focus"]')
         await onScreen(app, 'focus')
         await until('the card drawn', () => app.run('return window.innerWidth === 380 && !!document.querySelector(".focus-window-body")'))
+        await shown(app, '.focus-window-frame img')
       },
     },
     {
