@@ -50,6 +50,15 @@ std::optional<long long> read_signed_decimal(std::string_view text) {
   return value;
 }
 
+Outcome<std::string> read_book_state(sqlite3* db) {
+  auto query = Statement::prepare(db, "SELECT state FROM book WHERE id = 1");
+  if (!query) return query.failure();
+  auto row = query->step();
+  if (!row) return row.failure();
+  if (!*row) return fail(kNoRowsText);
+  return text_column(query->handle(), 0);
+}
+
 Status check_format_version(sqlite3* db) {
   auto query = Statement::prepare(db, "SELECT value FROM meta WHERE key = 'format_version'");
   if (!query) return fail(kNotABookText);

@@ -22,6 +22,9 @@ inline constexpr const char* kNewerBookText = "this book was saved by a newer ve
 // a signed 64-bit whole number of at most 2.
 Status check_format_version(sqlite3* db);
 
+// The stored document's text, as the page reads it.
+Outcome<std::string> read_book_state(sqlite3* db);
+
 // A signed 64-bit decimal: one optional sign, then digits only.
 std::optional<long long> read_signed_decimal(std::string_view text);
 

@@ -24,6 +24,12 @@ Outcome<BookFingerprint> read_book_fingerprint(sqlite3* db) {
   return BookFingerprint{value_column(query->handle(), 0), value_column(query->handle(), 1)};
 }
 
+std::optional<BookFingerprint> fingerprint_if_readable(sqlite3* db) {
+  auto read = read_book_fingerprint(db);
+  if (!read) return std::nullopt;
+  return std::move(*read);
+}
+
 void remember_book(KnownBooks& books, const std::string& path, const std::optional<BookFingerprint>& fingerprint) {
   if (fingerprint) books.insert_or_assign(path, *fingerprint);
   else books.erase(path);

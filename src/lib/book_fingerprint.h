@@ -30,6 +30,8 @@ using KnownBooks = std::map<std::string, BookFingerprint>;
 // One small query on an open connection; fails where the file lacks the
 // tables it reads.
 Outcome<BookFingerprint> read_book_fingerprint(sqlite3* db);
+// The same, none where it cannot be read.
+std::optional<BookFingerprint> fingerprint_if_readable(sqlite3* db);
 
 // Keeps `fingerprint` for `path`, or forgets the path when there is none:
 // a book whose fingerprint cannot be read is saved without the check.
