@@ -2,14 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "book_commands.h"
-#include "command_bodies.h"
 #include "folders.h"
 #include "json_text.h"
 #include "os_error.h"
@@ -24,13 +22,6 @@ constexpr const char* kOlderIdentifiers[] = {"com.gristane.velloquine", "com.pel
 bool metadata_readable(const std::string& path) {
   struct stat info {};
   return !holds_nul(path) && ::stat(path.c_str(), &info) == 0;
-}
-
-// Whether the file system says that nothing is at `path`. A path it cannot
-// even take (one holding a NUL) is not such a case.
-bool not_found(const std::string& path) {
-  struct stat info {};
-  return !holds_nul(path) && ::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 // Reads the list element by element so that a repeated or missing key, a
@@ -227,36 +218,6 @@ Status remember_recent_book(const Platform& platform, const std::string& path, c
   entries.insert(entries.begin(), RecentEntry{path, at});
   if (entries.size() > kRecentListLength) entries.resize(kRecentListLength);
   return save_recent_entries(platform, entries);
-}
-
-CommandResult recent_books_command(AppHandle& app) {
-  std::vector<RecentEntry> kept;
-  std::string result = "[";
-  for (auto& entry : load_recent_entries(app.platform)) {
-    if (const auto book = read_listed_book(entry.path)) {
-      if (result.size() > 1) result += ',';
-      result += "{\"path\":";
-      append_json_string(result, entry.path);
-      result += ",\"openedAt\":";
-      append_json_string(result, entry.opened_at);
-      result += ",\"title\":";
-      append_json_string(result, book->title);
-      result += ",\"author\":";
-      append_json_string(result, book->author);
-      result += '}';
-      kept.push_back(std::move(entry));
-      continue;
-    }
-    if (not_found(entry.path)) continue;
-    kept.push_back(std::move(entry));
-  }
-  result += ']';
-  if (auto saved = save_recent_entries(app.platform, kept); !saved) return saved.failure();
-  return result;
-}
-
-CommandResult next_wip_number_command(AppHandle& app) {
-  return std::to_string(static_cast<std::uint32_t>(load_recent_entries(app.platform).size() + 1));
 }
 
 }  // namespace velloquine
