@@ -29,6 +29,12 @@ bool nests_deeper_than(std::string_view text, int max_depth) {
   return false;
 }
 
+std::string_view trim_json_space(std::string_view text) {
+  while (!text.empty() && is_json_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_json_space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 bool json_reader_would_misread(std::string_view text) {
   return text.substr(0, 3) == "\xEF\xBB\xBF" || text.find('\0') != std::string_view::npos;
 }

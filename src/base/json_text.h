@@ -14,6 +14,11 @@ namespace velloquine {
 // deeper than `max_depth`.
 std::optional<nlohmann::json> parse_json_limited(std::string_view text, int max_depth);
 
+// JSON's white space: space, tab, line feed and carriage return.
+inline bool is_json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// The text without JSON's white space at either end.
+std::string_view trim_json_space(std::string_view text);
+
 // Whether the JSON reader would take `text` for something it is not: it
 // skips a leading byte-order mark and stops at the first NUL byte as if the
 // input ended there. Neither can stand in a JSON text (a NUL inside a string

@@ -146,7 +146,7 @@ class Flattener {
         break;
       }
       default:
-        if (!read_atom(trim(value.raw_json_token()), scalar)) return Walked::kFailed;
+        if (!read_atom(trim_json_space(value.raw_json_token()), scalar)) return Walked::kFailed;
     }
     if (emit) out_.emplace_back(paths_.keep(path_), scalar);
     return Walked::kScalar;
@@ -428,8 +428,8 @@ bool flatten_document(Storage& storage, std::vector<FlatState::Entry>& out, bool
       // A scalar at the root must be the whole text.
       std::string_view raw;
       if (document.raw_json_token().get(raw)) return false;
-      const std::string_view whole = trim(storage.input.view());
-      if (trim(raw) != whole) return false;
+      const std::string_view whole = trim_json_space(storage.input.view());
+      if (trim_json_space(raw) != whole) return false;
       Leaf leaf;
       if (!read_atom(whole, leaf)) return false;
       out.emplace_back(PathText(), leaf);

@@ -4,14 +4,6 @@
 
 namespace velloquine::state_reader {
 
-bool is_json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_json_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_json_space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 bool surrogates_paired(const char* p, const char* end) {
   while (p < end) {
     if (*p == '"') return true;

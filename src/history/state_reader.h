@@ -25,11 +25,6 @@ namespace od = simdjson::ondemand;
 // How deep arrays and objects may nest in a state.
 constexpr int kMaxStateDepth = kDocumentDepthLimit;
 
-// JSON's white space: space, tab, line feed and carriage return.
-bool is_json_space(char c);
-// The text without white space at either end.
-std::string_view trim(std::string_view text);
-
 // Whether the \u escapes of a string's body (from after its opening
 // quotation mark up to its closing one) pair their surrogates: a high one
 // only directly before a low one, a low one never alone. The parser takes

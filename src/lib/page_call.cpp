@@ -42,14 +42,6 @@ bool may_escape_surrogate(std::string_view text) {
   return false;
 }
 
-bool is_json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_json_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_json_space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 bool read_object(od::object& object, int depth, nlohmann::json& out);
 bool read_array(od::array& array, int depth, nlohmann::json& out);
 
@@ -76,7 +68,7 @@ bool read_value(od::value value, int depth, nlohmann::json& out) {
       return true;
     }
     default:
-      out = nlohmann::json::parse(trim(value.raw_json_token()), nullptr, /*allow_exceptions=*/false);
+      out = nlohmann::json::parse(trim_json_space(value.raw_json_token()), nullptr, /*allow_exceptions=*/false);
       return !out.is_discarded();
   }
 }
