@@ -16,6 +16,10 @@
 namespace velloquine {
 namespace {
 
+// The main window's page at its opening size and its smallest.
+constexpr PageSize kOpeningPageSize{kMainWindowWidth, kMainWindowHeight};
+constexpr PageSize kMinPageSize{kMainWindowMinWidth, kMainWindowMinHeight};
+
 constexpr const char* kScheme = "velloquine";
 constexpr const char* kOrigin = "velloquine://localhost";
 
@@ -203,8 +207,7 @@ gboolean on_key_press(GtkWidget*, GdkEventKey* key, gpointer) {
 void restore_main_window(Shell& shell) {
   shell.always_on_top = false;
   gtk_window_set_keep_above(GTK_WINDOW(shell.window), FALSE);
-  const PageSize size =
-      resize_to_opening_size(shell, {kMainWindowWidth, kMainWindowHeight}, {kMainWindowMinWidth, kMainWindowMinHeight});
+  const PageSize size = resize_to_opening_size(shell, kOpeningPageSize, kMinPageSize);
   GdkWindow* window = gtk_widget_get_window(shell.window);
   GdkMonitor* monitor = window != nullptr ? gdk_display_get_monitor_at_window(gdk_display_get_default(), window) : nullptr;
   if (monitor == nullptr) return;
@@ -389,7 +392,7 @@ Status create_main_window(Shell& shell) {
   gtk_widget_show_all(column);
   int minimum = 0;
   gtk_widget_get_preferred_height(shell.menu_bar, &minimum, &shell.menu_bar_height);
-  size_main_window(shell, {kMainWindowWidth, kMainWindowHeight}, {kMainWindowMinWidth, kMainWindowMinHeight});
+  size_main_window(shell, kOpeningPageSize, kMinPageSize);
 
   g_signal_connect(shell.window, "realize", G_CALLBACK(on_window_realized), nullptr);
   g_signal_connect(shell.window, "delete-event", G_CALLBACK(on_delete), nullptr);
