@@ -18,8 +18,8 @@ namespace velloquine::bench {
 // and notes with long HTML bodies, the way a working novel looks.
 inline nlohmann::json make_notebook(std::size_t bytes, unsigned seed = 1) {
   std::mt19937 random(seed);
-  static const char* const kWords[] = {"the", "harbour", "light", "she", "remembered", "salt", "and", "glass",
-                                       "winter", "letters", "under", "a", "quiet", "river", "of", "names"};
+  static const char* const kWords[] = {"the",    "harbour", "light", "she", "remembered", "salt",  "and", "glass",
+                                       "winter", "letters", "under", "a",   "quiet",      "river", "of",  "names"};
   auto words = [&](std::size_t count) {
     std::string text;
     for (std::size_t i = 0; i < count; ++i) {
@@ -28,7 +28,9 @@ inline nlohmann::json make_notebook(std::size_t bytes, unsigned seed = 1) {
     }
     return text;
   };
-  auto id = [&](const char* kind, std::size_t n) { return std::string(kind) + "-" + std::to_string(n) + "-0000-4000-8000-000000000000"; };
+  auto id = [&](const char* kind, std::size_t n) {
+    return std::string(kind) + "-" + std::to_string(n) + "-0000-4000-8000-000000000000";
+  };
 
   nlohmann::json book = {{"workingTitle", "The Salt Letters"},
                          {"author", "Ann Lee"},
@@ -47,13 +49,18 @@ inline nlohmann::json make_notebook(std::size_t bytes, unsigned seed = 1) {
   std::size_t size = book.dump().size();
   while (size < bytes) {
     ++n;
-    nlohmann::json card = {{"id", id("cast", n)}, {"name", words(2)}, {"role", words(4)}, {"wantsMost", words(25)},
-                           {"internalConflict", words(25)}, {"externalConflict", words(25)}, {"image", nullptr},
+    nlohmann::json card = {{"id", id("cast", n)},
+                           {"name", words(2)},
+                           {"role", words(4)},
+                           {"wantsMost", words(25)},
+                           {"internalConflict", words(25)},
+                           {"externalConflict", words(25)},
+                           {"image", nullptr},
                            {"updatedAt", "2026-03-01T09:00:00.000Z"}};
     std::string body;
     for (std::size_t p = 0; p < 12; ++p) body += "<p>" + words(60) + " <strong>" + words(3) + "</strong></p>";
-    nlohmann::json note = {{"id", id("note", n)}, {"kind", "thoughts"}, {"title", words(3)}, {"body", body},
-                           {"open", true}, {"updatedAt", "2026-03-01T09:00:00.000Z"}};
+    nlohmann::json note = {{"id", id("note", n)}, {"kind", "thoughts"}, {"title", words(3)},
+                           {"body", body},        {"open", true},       {"updatedAt", "2026-03-01T09:00:00.000Z"}};
     size += card.dump().size() + note.dump().size() + 2;
     book["cast"].push_back(std::move(card));
     book["notes"].push_back(std::move(note));

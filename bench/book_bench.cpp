@@ -37,7 +37,8 @@ void BM_BookSave(benchmark::State& state) {
   const SavePair v = save_pair(static_cast<std::size_t>(state.range(0)));
   HeadlessPlatform platform;
   AppHandle app{platform};
-  const std::string path = *create_book_file((scratch() / ("save-" + std::to_string(state.range(0)))).string(), v.before, kAt, true);
+  const std::string path =
+      *create_book_file((scratch() / ("save-" + std::to_string(state.range(0)))).string(), v.before, kAt, true);
   bool flip = false;
   for (auto _ : state) {
     SaveRequest request;
@@ -51,7 +52,8 @@ void BM_BookSave(benchmark::State& state) {
 
 void BM_BareStateTransaction(benchmark::State& state) {
   const SavePair v = save_pair(static_cast<std::size_t>(state.range(0)));
-  const std::string path = *create_book_file((scratch() / ("bare-" + std::to_string(state.range(0)))).string(), v.before, kAt, true);
+  const std::string path =
+      *create_book_file((scratch() / ("bare-" + std::to_string(state.range(0)))).string(), v.before, kAt, true);
   bool flip = false;
   for (auto _ : state) {
     auto db = open_book_connection(path);
@@ -71,7 +73,8 @@ std::string picture_book() {
     std::mt19937 random(11);
     Db db = std::move(*open_book_connection(file));
     (void)in_transaction(db.get(), [&]() -> Status {
-      auto insert = Statement::prepare(db.get(), "INSERT INTO images (id, mime, bytes, created_at) VALUES (?1, 'image/webp', ?2, ?3)");
+      auto insert = Statement::prepare(
+          db.get(), "INSERT INTO images (id, mime, bytes, created_at) VALUES (?1, 'image/webp', ?2, ?3)");
       for (int i = 0; i < 50; ++i) {
         std::string bytes(300 * 1024, '\0');
         for (auto& b : bytes) b = static_cast<char>(random());

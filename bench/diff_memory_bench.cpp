@@ -45,7 +45,8 @@ long reset_peak_kib() {
 
 // Words of prose with an accented letter and a typographic apostrophe.
 std::string prose(std::size_t characters) {
-  static const char* const kWords[] = {"the", "quiet", "café", "river", "she", "didn’t", "know", "lantern", "of", "and"};
+  static const char* const kWords[] = {"the",    "quiet", "café",    "river", "she",
+                                       "didn’t", "know",  "lantern", "of",    "and"};
   std::mt19937 random(15);
   std::string text;
   text.reserve(characters + characters / 8);
@@ -76,10 +77,11 @@ void run_case(std::size_t characters) {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const long peak = peak_kib();
     const double per_char = (peak - base) * 1024.0 / (2.0 * static_cast<double>(characters));
-    std::printf("%9zu characters (%zu bytes each side): added %llu removed %llu in %.1f ms; "
-                "peak %ld MiB before, %ld MiB during (+%.2f bytes per character of the two texts)\n",
-                characters, before.size(), static_cast<unsigned long long>(counts.added),
-                static_cast<unsigned long long>(counts.removed), ms, base / 1024, peak / 1024, per_char);
+    std::printf(
+        "%9zu characters (%zu bytes each side): added %llu removed %llu in %.1f ms; "
+        "peak %ld MiB before, %ld MiB during (+%.2f bytes per character of the two texts)\n",
+        characters, before.size(), static_cast<unsigned long long>(counts.added),
+        static_cast<unsigned long long>(counts.removed), ms, base / 1024, peak / 1024, per_char);
     std::fflush(stdout);
     _exit(0);
   }
@@ -99,8 +101,8 @@ void run_book_save(std::size_t characters) {
     changed[10] = changed[10] == 'x' ? 'y' : 'x';
     changed[changed.size() - 10] = changed[changed.size() - 10] == 'x' ? 'y' : 'x';
     auto state = [](const std::string& text) {
-      return R"({"workingTitle":"Big","notes":[{"id":"note-1","kind":"thoughts","title":"All of it","body":"<p>)" + text +
-             R"(</p>","open":true}]})";
+      return R"({"workingTitle":"Big","notes":[{"id":"note-1","kind":"thoughts","title":"All of it","body":"<p>)" +
+             text + R"(</p>","open":true}]})";
     };
     const std::string path = std::string(dir) + "/big.velloquine";
     velloquine::HeadlessPlatform platform;
@@ -119,11 +121,12 @@ void run_book_save(std::size_t characters) {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const long peak = peak_kib();
     const double size = static_cast<double>(request.state.size());
-    std::printf("book_save of a %zu-byte state (one note, two characters changed): %s in %.0f ms; "
-                "%ld MiB resident with the texts alone, %ld MiB before the save, peak %ld MiB during "
-                "(+%.1f times the state's size over the texts alone, +%.1f over the moment before)\n",
-                request.state.size(), result ? "saved" : "failed", ms, texts / 1024, base / 1024, peak / 1024,
-                (peak - texts) * 1024.0 / size, (peak - base) * 1024.0 / size);
+    std::printf(
+        "book_save of a %zu-byte state (one note, two characters changed): %s in %.0f ms; "
+        "%ld MiB resident with the texts alone, %ld MiB before the save, peak %ld MiB during "
+        "(+%.1f times the state's size over the texts alone, +%.1f over the moment before)\n",
+        request.state.size(), result ? "saved" : "failed", ms, texts / 1024, base / 1024, peak / 1024,
+        (peak - texts) * 1024.0 / size, (peak - base) * 1024.0 / size);
     std::fflush(stdout);
     std::filesystem::remove_all(dir);
     _exit(0);

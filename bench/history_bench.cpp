@@ -2,9 +2,9 @@
 // states alone, the chain check against hashing its bytes alone, and a text
 // comparison that runs into its deadline.
 
+#include <simdjson.h>
 #include <filesystem>
 #include <random>
-#include <simdjson.h>
 
 #include "bench_support.h"
 #include "book_file.h"
@@ -127,7 +127,8 @@ std::string history_book() {
       for (int i = 0; i < kRecords; ++i) {
         nlohmann::json data = {{"added", i % 97}, {"removed", i % 13}};
         json_print_slot(data) = std::string(64, 'a' + i % 6);
-        if (auto s = append_history_record(*writer, history_kind::kEdit, "notes/" + std::to_string(i % 300) + "/body", data);
+        if (auto s =
+                append_history_record(*writer, history_kind::kEdit, "notes/" + std::to_string(i % 300) + "/body", data);
             !s) {
           return s;
         }
@@ -199,9 +200,10 @@ int main(int argc, char** argv) {
       ratios.push_back({std::string("flattening both / two parses, ") + size + " B state" + label,
                         std::string("BM_FlattenTwoStates/") + size + suffix,
                         std::string("BM_ParseTwoStates/") + size + suffix});
-      ratios.push_back({std::string("flattening both read as the page does / as they stand, ") + size + " B state" + label,
-                        std::string("BM_FlattenTwoStatesReadAsThePageDoes/") + size + suffix,
-                        std::string("BM_FlattenTwoStates/") + size + suffix});
+      ratios.push_back(
+          {std::string("flattening both read as the page does / as they stand, ") + size + " B state" + label,
+           std::string("BM_FlattenTwoStatesReadAsThePageDoes/") + size + suffix,
+           std::string("BM_FlattenTwoStates/") + size + suffix});
     }
     ratios.push_back({"verify_history / bare SHA-256, 100,000 records" + label, "BM_VerifyHistory" + suffix,
                       "BM_HashHistoryBytes" + suffix});

@@ -64,8 +64,8 @@ void BM_PageSaveCall(benchmark::State& state) {
       break;
     }
     std::string answer;
-    const bool known = dispatch_command(
-        {call->name, std::move(call->payload), [&](const CommandReply& reply) { answer = answer_envelope(reply); }, &app});
+    const bool known = dispatch_command({call->name, std::move(call->payload),
+                                         [&](const CommandReply& reply) { answer = answer_envelope(reply); }, &app});
     if (!known || answer != "{\"ok\":null}") {
       state.SkipWithError(answer.c_str());
       break;
@@ -114,9 +114,24 @@ void BM_DirectSave(benchmark::State& state) {
 // case is measured several times, the runs of both cases interleaved in random
 // order, and the medians compared.
 constexpr int kRepetitions = 7;
-BENCHMARK(BM_PageSaveCall)->Arg(22000)->Arg(2000000)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ReadSaveCall)->Arg(22000)->Arg(2000000)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_DirectSave)->Arg(22000)->Arg(2000000)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PageSaveCall)
+    ->Arg(22000)
+    ->Arg(2000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadSaveCall)
+    ->Arg(22000)
+    ->Arg(2000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DirectSave)
+    ->Arg(22000)
+    ->Arg(2000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace velloquine::bench

@@ -12,8 +12,8 @@
 #include <random>
 
 #include "bench_support.h"
-#include "book_connection.h"
 #include "book_commands.h"
+#include "book_connection.h"
 #include "command_bodies.h"
 #include "dispatch.h"
 #include "headless_platform.h"

@@ -41,33 +41,67 @@ constexpr int kCalendarDays = 730;
 constexpr int kSavesPerDay = 40;
 constexpr const char* kCreatedAt = "2025-01-06T08:30:00.000Z";
 
-std::string note_id(int n) { return "00000000-0000-4000-8000-" + std::string(10, '0') + (n < 10 ? "0" : "") + std::to_string(n); }
-std::string card_id(int n) { return "00000000-0000-4000-9000-" + std::string(10, '0') + (n < 10 ? "0" : "") + std::to_string(n); }
+std::string note_id(int n) {
+  return "00000000-0000-4000-8000-" + std::string(10, '0') + (n < 10 ? "0" : "") + std::to_string(n);
+}
+std::string card_id(int n) {
+  return "00000000-0000-4000-9000-" + std::string(10, '0') + (n < 10 ? "0" : "") + std::to_string(n);
+}
 
 // The book the history belongs to: a story, a small cast and world, and the
 // notes whose fields the saves edit.
 std::string book_state() {
   nlohmann::json cast = nlohmann::json::array(), world = nlohmann::json::array(), notes = nlohmann::json::array();
   for (int i = 0; i < 6; ++i) {
-    cast.push_back({{"id", card_id(i)}, {"createdAt", kCreatedAt}, {"updatedAt", kCreatedAt}, {"name", "Person " + std::to_string(i + 1)},
-                    {"role", "a keeper"}, {"image", nullptr}, {"position", i}, {"playedBy", ""}, {"wantsMost", "to be answered"},
-                    {"internalConflict", "doubt"}, {"externalConflict", "the sea"}});
-    world.push_back({{"id", card_id(20 + i)}, {"createdAt", kCreatedAt}, {"updatedAt", kCreatedAt}, {"name", "Place " + std::to_string(i + 1)},
-                     {"role", "where it happens"}, {"image", nullptr}, {"position", i}, {"description", "Salt and wind."}});
+    cast.push_back({{"id", card_id(i)},
+                    {"createdAt", kCreatedAt},
+                    {"updatedAt", kCreatedAt},
+                    {"name", "Person " + std::to_string(i + 1)},
+                    {"role", "a keeper"},
+                    {"image", nullptr},
+                    {"position", i},
+                    {"playedBy", ""},
+                    {"wantsMost", "to be answered"},
+                    {"internalConflict", "doubt"},
+                    {"externalConflict", "the sea"}});
+    world.push_back({{"id", card_id(20 + i)},
+                     {"createdAt", kCreatedAt},
+                     {"updatedAt", kCreatedAt},
+                     {"name", "Place " + std::to_string(i + 1)},
+                     {"role", "where it happens"},
+                     {"image", nullptr},
+                     {"position", i},
+                     {"description", "Salt and wind."}});
   }
   static const char* const kKinds[] = {"synopsis", "outline", "characters", "setting", "open_questions", "thoughts",
-                                       "chapter", "chapter", "chapter", "chapter", "chapter", "chapter"};
+                                       "chapter",  "chapter", "chapter",    "chapter", "chapter",        "chapter"};
   for (int i = 0; i < 12; ++i) {
-    notes.push_back({{"id", note_id(i)}, {"createdAt", kCreatedAt}, {"updatedAt", kCreatedAt}, {"kind", kKinds[i]},
-                     {"title", std::string("Note ") + std::to_string(i + 1)}, {"body", "<p>The keeper counts ships.</p>"},
-                     {"position", i}, {"open", false}, {"linkedCardId", nullptr}});
+    notes.push_back({{"id", note_id(i)},
+                     {"createdAt", kCreatedAt},
+                     {"updatedAt", kCreatedAt},
+                     {"kind", kKinds[i]},
+                     {"title", std::string("Note ") + std::to_string(i + 1)},
+                     {"body", "<p>The keeper counts ships.</p>"},
+                     {"position", i},
+                     {"open", false},
+                     {"linkedCardId", nullptr}});
   }
-  nlohmann::json state = {{"wipNumber", 1}, {"workingTitle", "The Keeper"}, {"author", "Ann Lee"}, {"binderStyle", "notebook"},
-                          {"ostrel", "Simplify."}, {"ostrelScreenSeen", true},
-                          {"story", {{"sentence", "A keeper counts ships."}, {"twoSentences", ""}, {"paragraph", ""}, {"firstLine", ""}}},
-                          {"storyStep", 2}, {"cast", cast}, {"selectedCastId", nullptr}, {"world", world},
-                          {"selectedPlaceId", nullptr}, {"mood", nlohmann::json::array()},
-                          {"playlist", {{"url", ""}, {"label", ""}}}, {"notes", notes}};
+  nlohmann::json state = {
+      {"wipNumber", 1},
+      {"workingTitle", "The Keeper"},
+      {"author", "Ann Lee"},
+      {"binderStyle", "notebook"},
+      {"ostrel", "Simplify."},
+      {"ostrelScreenSeen", true},
+      {"story", {{"sentence", "A keeper counts ships."}, {"twoSentences", ""}, {"paragraph", ""}, {"firstLine", ""}}},
+      {"storyStep", 2},
+      {"cast", cast},
+      {"selectedCastId", nullptr},
+      {"world", world},
+      {"selectedPlaceId", nullptr},
+      {"mood", nlohmann::json::array()},
+      {"playlist", {{"url", ""}, {"label", ""}}},
+      {"notes", notes}};
   return state.dump();
 }
 
@@ -120,7 +154,8 @@ Status write_saves(int days, std::int64_t limit, Emit&& emit) {
         const unsigned pick = random() % 20;
         std::string path;
         if (pick < 12) path = "notes/" + note_id(static_cast<int>(pick)) + "/" + kFields[random() % 4];
-        else if (pick < 15) path = std::string("story/") + (pick == 12 ? "paragraph" : pick == 13 ? "twoSentences" : "firstLine");
+        else if (pick < 15)
+          path = std::string("story/") + (pick == 12 ? "paragraph" : pick == 13 ? "twoSentences" : "firstLine");
         else if (pick < 18) path = "cast/" + card_id(static_cast<int>(random() % 6)) + "/wantsMost";
         else path = "world/" + card_id(20 + static_cast<int>(random() % 6)) + "/description";
         const std::uint64_t added = random() % 400, removed = random() % 60;
@@ -162,9 +197,11 @@ Status write_two_years(sqlite3* db) {
 Status write_records(sqlite3* db, std::int64_t records) {
   auto writer = open_history_writer(db, kCreatedAt);
   if (!writer) return writer.failure();
-  auto insert = Statement::prepare(db, "INSERT INTO history (seq, at, kind, path, data, hash) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+  auto insert =
+      Statement::prepare(db, "INSERT INTO history (seq, at, kind, path, data, hash) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
   if (!insert) return insert.failure();
-  const auto direct = [&](const std::string& at, const char* kind, const std::string& path, const nlohmann::json& data) {
+  const auto direct = [&](const std::string& at, const char* kind, const std::string& path,
+                          const nlohmann::json& data) {
     const std::string text = encode_history_data(data);
     writer->last_seq += 1;
     writer->last_hash = history_record_hash(writer->last_hash, writer->last_seq, at, kind, path, text);
@@ -182,7 +219,8 @@ Outcome<std::string> make_book(const std::string& path, std::optional<std::int64
   if (!made) return made.failure();
   auto db = open_book_connection(*made);
   if (!db) return db.failure();
-  if (auto s = in_transaction(db->get(), [&] { return records ? write_records(db->get(), *records) : write_two_years(db->get()); });
+  if (auto s = in_transaction(
+          db->get(), [&] { return records ? write_records(db->get(), *records) : write_two_years(db->get()); });
       !s)
     return s.failure();
   return *made;
@@ -233,7 +271,8 @@ const std::vector<WorkRecordEntry>& two_year_entries() {
     Db db = std::move(*open_book_connection(two_year_book()));
     auto rows = Statement::prepare(db.get(), "SELECT at, kind, path, data FROM history ORDER BY seq");
     while (*rows->step()) {
-      out.push_back(work_record_entry(rows->column_text(0), rows->column_text(1), rows->column_text(2), rows->column_text(3)));
+      out.push_back(
+          work_record_entry(rows->column_text(0), rows->column_text(1), rows->column_text(2), rows->column_text(3)));
     }
     return out;
   }();
@@ -264,7 +303,8 @@ void BM_BookWorkRecord(benchmark::State& state) {
     if (!answer) state.SkipWithError(answer.error().c_str());
     else bytes = answer->size();
   }
-  state.SetLabel(std::to_string(two_year_entries().size()) + " records, " + std::to_string(bytes / 1000) + " KB of JSON");
+  state.SetLabel(std::to_string(two_year_entries().size()) + " records, " + std::to_string(bytes / 1000) +
+                 " KB of JSON");
 }
 
 // The floor: the book opened, its chain checked, and entries already in
@@ -299,7 +339,8 @@ void BM_ReadEntries(benchmark::State& state) {
     std::vector<WorkRecordEntry> out;
     auto rows = Statement::prepare(db.get(), "SELECT at, kind, path, data FROM history ORDER BY seq");
     while (*rows->step()) {
-      out.push_back(work_record_entry(rows->column_text(0), rows->column_text(1), rows->column_text(2), rows->column_text(3)));
+      out.push_back(
+          work_record_entry(rows->column_text(0), rows->column_text(1), rows->column_text(2), rows->column_text(3)));
     }
     benchmark::DoNotOptimize(out);
   }
@@ -361,9 +402,10 @@ int peak_memory(const std::string& path) {
     return 1;
   }
   const double after = peak_mib();
-  std::printf("book_work_record: %.1f MiB of answer, peak resident %.1f MiB (%.1f MiB before the call), book file %.1f MiB\n",
-              static_cast<double>(answer->size()) / (1024.0 * 1024.0), after, before,
-              static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0));
+  std::printf(
+      "book_work_record: %.1f MiB of answer, peak resident %.1f MiB (%.1f MiB before the call), book file %.1f MiB\n",
+      static_cast<double>(answer->size()) / (1024.0 * 1024.0), after, before,
+      static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0));
   return 0;
 }
 

@@ -47,7 +47,8 @@ bool keyed_by_id(const json& array) {
   return true;
 }
 
-void reference_flatten(const json& value, const std::string& prefix, std::vector<std::pair<std::string, const json*>>& out) {
+void reference_flatten(const json& value, const std::string& prefix,
+                       std::vector<std::pair<std::string, const json*>>& out) {
   if (value.is_object()) {
     for (const auto& [key, member] : value.items()) {
       if (is_skipped_key(key)) continue;
@@ -57,8 +58,8 @@ void reference_flatten(const json& value, const std::string& prefix, std::vector
     const bool by_id = keyed_by_id(value);
     for (std::size_t i = 0; i < value.size(); ++i) {
       const auto& element = value[i];
-      reference_flatten(element,
-                        child_path(prefix, by_id ? element["id"].get_ref<const std::string&>() : std::to_string(i)), out);
+      reference_flatten(
+          element, child_path(prefix, by_id ? element["id"].get_ref<const std::string&>() : std::to_string(i)), out);
     }
   } else {
     out.emplace_back(prefix, &value);
@@ -81,8 +82,10 @@ std::vector<std::pair<std::string, const json*>> reference_entries(const json& d
 bool same_leaf(const json& reference, const velloquine::Leaf& leaf) {
   using Kind = velloquine::Leaf::Kind;
   switch (reference.type()) {
-    case json::value_t::null: return leaf.kind == Kind::kNull;
-    case json::value_t::boolean: return leaf.kind == Kind::kBoolean && leaf.boolean == reference.get<bool>();
+    case json::value_t::null:
+      return leaf.kind == Kind::kNull;
+    case json::value_t::boolean:
+      return leaf.kind == Kind::kBoolean && leaf.boolean == reference.get<bool>();
     case json::value_t::string:
       return leaf.kind == Kind::kText && leaf.text == reference.get_ref<const std::string&>();
     case json::value_t::number_unsigned:
@@ -94,7 +97,8 @@ bool same_leaf(const json& reference, const velloquine::Leaf& leaf) {
       const double a = reference.get<double>();
       return std::memcmp(&a, &leaf.floating, sizeof a) == 0;  // -0.0 and 0.0 apart too
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

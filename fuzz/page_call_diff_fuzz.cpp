@@ -34,7 +34,8 @@ bool same(const json& a, const json& b) {
       const double x = a.get<double>(), y = b.get<double>();
       return std::memcmp(&x, &y, sizeof x) == 0;
     }
-    default: return a == b;
+    default:
+      return a == b;
   }
 }
 

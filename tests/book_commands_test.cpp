@@ -69,11 +69,14 @@ class BookCommands : public ::testing::Test {
   }
   std::string create(const std::string& name, const std::string& state = R"({"workingTitle":"Salt","author":"Ann"})",
                      bool replace = true) {
-    const CommandReply reply = call("book_create", {{"path", books_ + "/" + name}, {"state", state}, {"at", kAt}, {"replace", replace}});
+    const CommandReply reply =
+        call("book_create", {{"path", books_ + "/" + name}, {"state", state}, {"at", kAt}, {"replace", replace}});
     EXPECT_TRUE(reply.ok) << reply.text;
     return json::parse(reply.text).get<std::string>();
   }
-  CommandReply save(const std::string& path, const json& request) { return call("book_save", {{"path", path}, {"request", request}}); }
+  CommandReply save(const std::string& path, const json& request) {
+    return call("book_save", {{"path", path}, {"request", request}});
+  }
   std::string recent_file() { return data_home_ + "/com.quorvane.velloquine/recent.json"; }
 
   testing::ScratchDir dir_;
@@ -94,8 +97,9 @@ TEST_F(BookCommands, CreateMakesACompleteBook) {
   const auto history = testing::read_history(db.get());
   ASSERT_EQ(history.size(), 3u);
   EXPECT_EQ(testing::meta_value(db.get(), "history_head"), history[2].hash);
-  auto rows = Statement::prepare(db.get(), "SELECT state, created_at, updated_at, (SELECT group_concat(summary) FROM changes), "
-                                           "(SELECT count(*) FROM images) FROM book");
+  auto rows = Statement::prepare(db.get(),
+                                 "SELECT state, created_at, updated_at, (SELECT group_concat(summary) FROM changes), "
+                                 "(SELECT count(*) FROM images) FROM book");
   ASSERT_TRUE(*rows->step());
   EXPECT_EQ(rows->column_text(0), R"({"workingTitle":"Salt","author":"Ann"})");
   EXPECT_EQ(rows->column_text(1), kAt);
@@ -108,7 +112,8 @@ TEST_F(BookCommands, CreateMakesACompleteBook) {
 
 TEST_F(BookCommands, CreateReplaceAndLeftovers) {
   const std::string first = create("Novel", R"({"v":1})");
-  CommandReply refused = call("book_create", {{"path", books_ + "/Novel"}, {"state", "{}"}, {"at", kAt}, {"replace", false}});
+  CommandReply refused =
+      call("book_create", {{"path", books_ + "/Novel"}, {"state", "{}"}, {"at", kAt}, {"replace", false}});
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(refused.text, first + " already exists");
   EXPECT_EQ(json::parse(call("book_open", {{"path", first}, {"at", kAt}}).text)["state"], R"({"v":1})");
@@ -119,7 +124,8 @@ TEST_F(BookCommands, CreateReplaceAndLeftovers) {
   EXPECT_EQ(json::parse(call("book_open", {{"path", first}, {"at", kAt}}).text)["state"], R"({"v":2})");
 
   const std::string nowhere = books_ + "/missing/Novel";
-  const CommandReply missing = call("book_create", {{"path", nowhere}, {"state", "{}"}, {"at", kAt}, {"replace", true}});
+  const CommandReply missing =
+      call("book_create", {{"path", nowhere}, {"state", "{}"}, {"at", kAt}, {"replace", true}});
   EXPECT_FALSE(missing.ok);
   EXPECT_EQ(missing.text, "unable to open database file: " + nowhere + ".velloquine-new");
   EXPECT_FALSE(fs::exists(books_ + "/missing"));
@@ -167,7 +173,8 @@ TEST_F(BookCommands, OpenRefusalsLeaveFilesAndListAlone) {
     Db db = std::move(*open_book_connection(newer));
     ASSERT_TRUE(exec_batch(db.get(), "UPDATE meta SET value = '3' WHERE key = 'format_version'").ok());
   }
-  EXPECT_EQ(call("book_open", {{"path", newer}, {"at", kLater}}).text, "this book was saved by a newer version of VELLOQUINE");
+  EXPECT_EQ(call("book_open", {{"path", newer}, {"at", kLater}}).text,
+            "this book was saved by a newer version of VELLOQUINE");
   EXPECT_EQ(testing::read_file(recent_file()), list_before);
 
   const std::string letter = books_ + "/letter.velloquine";
@@ -182,8 +189,9 @@ TEST_F(BookCommands, OldBookWithoutHistoryOpensAndGetsOneOnSave) {
   const std::string path = books_ + "/old.velloquine";
   {
     Db db = testing::open_fresh_book(path);
-    ASSERT_TRUE(exec_batch(db.get(), "INSERT INTO meta VALUES ('format_version', '1');"
-                                     "INSERT INTO book VALUES (1, '{\"workingTitle\":\"Old\"}', 'T0', 'T0');")
+    ASSERT_TRUE(exec_batch(db.get(),
+                           "INSERT INTO meta VALUES ('format_version', '1');"
+                           "INSERT INTO book VALUES (1, '{\"workingTitle\":\"Old\"}', 'T0', 'T0');")
                     .ok());
   }
   ASSERT_TRUE(call("book_open", {{"path", path}, {"at", kAt}}).ok);
@@ -203,13 +211,14 @@ TEST_F(BookCommands, SaveStoresEverythingInOneTransaction) {
     Db db = std::move(*open_book_connection(path));
     ASSERT_TRUE(exec_batch(db.get(), "UPDATE meta SET value = '3' WHERE key = 'format_version'").ok());
   }
-  ASSERT_TRUE(save(path, {{"state", R"({"workingTitle":"Salt","author":"Ann Lee"})"},
-                          {"add_images", {{"p", "data:image/png;charset=utf-8;base64,QUJD"}, {"gone", "data:x;base64,"}}},
-                          {"remove_images", {"gone", "never-there"}},
-                          {"changes", {"author", "everything"}},
-                          {"pasted", 4},
-                          {"at", kLater}})
-                  .ok);
+  ASSERT_TRUE(
+      save(path, {{"state", R"({"workingTitle":"Salt","author":"Ann Lee"})"},
+                  {"add_images", {{"p", "data:image/png;charset=utf-8;base64,QUJD"}, {"gone", "data:x;base64,"}}},
+                  {"remove_images", {"gone", "never-there"}},
+                  {"changes", {"author", "everything"}},
+                  {"pasted", 4},
+                  {"at", kLater}})
+          .ok);
   Db db = std::move(*open_book_connection(path));
   EXPECT_EQ(testing::meta_value(db.get(), "format_version"), "2");
   auto images = Statement::prepare(db.get(), "SELECT id, mime, bytes, created_at FROM images");
@@ -245,7 +254,9 @@ TEST_F(BookCommands, TheSaveReadsTheStoredStateHoweverTheFileKeepsIt) {
     std::string sql;
     const char* failure;  // or nullptr when the save succeeds
   } cases[] = {
-      {"utf16", std::string("PRAGMA encoding = 'UTF-16le';") + kBookSchema + "INSERT INTO book VALUES (1, " + kOld + ", 'T', 'T');",
+      {"utf16",
+       std::string("PRAGMA encoding = 'UTF-16le';") + kBookSchema + "INSERT INTO book VALUES (1, " + kOld +
+           ", 'T', 'T');",
        nullptr},
       {"id not the row id",
        meta + "CREATE TABLE book (id INTEGER, " + columns + "); INSERT INTO book VALUES (5, " + kOther +
@@ -255,7 +266,8 @@ TEST_F(BookCommands, TheSaveReadsTheStoredStateHoweverTheFileKeepsIt) {
        meta + "CREATE TABLE book (id INTEGER, " + columns + ", rowid INTEGER); INSERT INTO book VALUES (1, " + kOld +
            ", 'T', 'T', 2), (5, " + kOther + ", 'T', 'T', 1);",
        nullptr},
-      {"stored as bytes", std::string(kBookSchema) + "INSERT INTO book VALUES (1, CAST(" + kOld + " AS BLOB), 'T', 'T');",
+      {"stored as bytes",
+       std::string(kBookSchema) + "INSERT INTO book VALUES (1, CAST(" + kOld + " AS BLOB), 'T', 'T');",
        "Invalid column type Blob at index: 0, name: state"},
       {"no book row", std::string(kBookSchema), "Query returned no rows"},
   };
@@ -291,8 +303,11 @@ TEST_F(BookCommands, ABadPictureRollsTheWholeSaveBack) {
       {{{"a", "data:image/png;base64,QU JD"}}, "Invalid symbol 32, offset 2."},
   };
   for (const auto& [pictures, text] : cases) {
-    const CommandReply reply = save(path, {{"state", R"({"workingTitle":"Changed"})"}, {"add_images", pictures},
-                                           {"changes", {"workingTitle"}}, {"pasted", 9}, {"at", kLater}});
+    const CommandReply reply = save(path, {{"state", R"({"workingTitle":"Changed"})"},
+                                           {"add_images", pictures},
+                                           {"changes", {"workingTitle"}},
+                                           {"pasted", 9},
+                                           {"at", kLater}});
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(reply.text, text);
     EXPECT_EQ(testing::read_file(path), before) << "the book must be exactly as before";
@@ -372,7 +387,10 @@ TEST_F(BookCommands, RecentListImportPruneAndLength) {
   EXPECT_EQ(testing::read_file(recent_file()), "[]");
 
   std::vector<std::string> paths;
-  for (int i = 0; i < 11; ++i) paths.push_back(create("Book" + std::to_string(i), json{{"workingTitle", "T" + std::to_string(i)}, {"author", i % 2 ? json(nullptr) : json("A")}}.dump()));
+  for (int i = 0; i < 11; ++i)
+    paths.push_back(
+        create("Book" + std::to_string(i),
+               json{{"workingTitle", "T" + std::to_string(i)}, {"author", i % 2 ? json(nullptr) : json("A")}}.dump()));
   auto entries = parse_recent_list(testing::read_file(recent_file()));
   ASSERT_EQ(entries->size(), 10u);
   EXPECT_EQ(entries->front().path, paths[10]);
@@ -449,13 +467,15 @@ TEST_F(BookCommands, APathHoldingANulTouchesNoFile) {
   const Case cases[] = {
       {"book_create", {{"path", cut}, {"state", "{}"}, {"at", kLater}, {"replace", true}}, book_nul},
       {"book_create", {{"path", cut}, {"state", "{}"}, {"at", kLater}, {"replace", false}}, book_nul},
-      {"book_create", {{"path", books_ + "/Novel\0x"s}, {"state", "{}"}, {"at", kLater}, {"replace", true}},
+      {"book_create",
+       {{"path", books_ + "/Novel\0x"s}, {"state", "{}"}, {"at", kLater}, {"replace", true}},
        "nul byte found in provided data at position: " + std::to_string(books_.size() + 6)},
       {"book_open", {{"path", cut}, {"at", kLater}}, cut + " doesn't exist"},
       {"book_save", {{"path", cut}, {"request", {{"state", "{}"}, {"at", kLater}}}}, cut + " doesn't exist"},
       {"book_history_check", {{"path", cut}}, cut + " doesn't exist"},
       {"book_work_record", {{"path", cut}}, cut + " doesn't exist"},
-      {"save_pdf", {{"path", books_ + "/Record.pdf\0.pdf"s}, {"base64", "QUJD"}},
+      {"save_pdf",
+       {{"path", books_ + "/Record.pdf\0.pdf"s}, {"base64", "QUJD"}},
        "file name contained an unexpected NUL byte"},
       {"default_books_dir", json::object(), "file name contained an unexpected NUL byte"},
   };
@@ -480,7 +500,9 @@ TEST_F(BookCommands, APathHoldingANulTouchesNoFile) {
   // A listed path holding a NUL is neither that book nor a file that is not
   // found: it stays listed and is not shown.
   const std::string gone = books_ + "/gone.velloquine\0x"s;
-  ASSERT_TRUE(save_recent_entries(platform_, {{cut, "T1"}, {gone, "T2"}, {novel, "T3"}, {books_ + "/gone.velloquine", "T4"}}).ok());
+  ASSERT_TRUE(
+      save_recent_entries(platform_, {{cut, "T1"}, {gone, "T2"}, {novel, "T3"}, {books_ + "/gone.velloquine", "T4"}})
+          .ok());
   const CommandReply books = call("recent_books", json::object());
   ASSERT_TRUE(books.ok) << books.text;
   EXPECT_EQ(books.text, R"([{"path":")" + novel + R"(","openedAt":"T3","title":"Salt","author":"Ann"}])");
@@ -500,7 +522,8 @@ TEST_F(BookCommands, UnusableApplicationDataFolder) {
   EXPECT_EQ(books.text, "Not a directory (os error 20)");
   EXPECT_EQ(call("next_wip_number", json::object()).text, "1");
   // The book is made, but the command reports the list's failure.
-  const CommandReply created = call("book_create", {{"path", books_ + "/N"}, {"state", "{}"}, {"at", kAt}, {"replace", true}});
+  const CommandReply created =
+      call("book_create", {{"path", books_ + "/N"}, {"state", "{}"}, {"at", kAt}, {"replace", true}});
   EXPECT_FALSE(created.ok);
   EXPECT_EQ(created.text, "Not a directory (os error 20)");
   EXPECT_TRUE(fs::exists(books_ + "/N.velloquine"));

@@ -87,8 +87,9 @@ TEST(BookFile, FilesWithoutAVersionAreNotBooks) {
   {
     auto db = open_book_connection(blob);
     ASSERT_TRUE(db.ok());
-    ASSERT_TRUE(exec_batch(db->get(), "CREATE TABLE meta (key TEXT PRIMARY KEY, value); "
-                                      "INSERT INTO meta VALUES ('format_version', x'32');")
+    ASSERT_TRUE(exec_batch(db->get(),
+                           "CREATE TABLE meta (key TEXT PRIMARY KEY, value); "
+                           "INSERT INTO meta VALUES ('format_version', x'32');")
                     .ok());
   }
   status = version_verdict(blob);
@@ -143,9 +144,13 @@ TEST(BookFile, LockedFileFailsAfterTheBusyTimeout) {
   // after the busy timeout with SQLite's text.
   const auto started = std::chrono::steady_clock::now();
   auto waiter = open_book_connection(path);
-  Status status = waiter.ok() ? in_transaction(waiter->get(), [&]() -> Status {
-    return exec_batch(waiter->get(), "INSERT INTO meta (key, value) VALUES ('app_version', '0.6.0')");
-  }) : waiter.failure();
+  Status status =
+      waiter.ok() ? in_transaction(waiter->get(),
+                                   [&]() -> Status {
+                                     return exec_batch(waiter->get(),
+                                                       "INSERT INTO meta (key, value) VALUES ('app_version', '0.6.0')");
+                                   })
+                  : waiter.failure();
   const auto waited = std::chrono::steady_clock::now() - started;
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error(), "database is locked");

@@ -110,17 +110,17 @@ BookLook look_at(const std::string& path) {
 
 class CrashSafety : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("XDG_DATA_HOME", dir_.file("data").c_str(), 1);
-  }
+  void SetUp() override { setenv("XDG_DATA_HOME", dir_.file("data").c_str(), 1); }
   void TearDown() override { unsetenv("XDG_DATA_HOME"); }
 
   std::string create(const std::string& state) {
     HeadlessPlatform platform;
     AppHandle app{platform};
-    auto reply = run_command("book_create", json_payload({{"path", dir_.file("Novel")}, {"state", state},
-                                                          {"at", "2026-03-01T09:00:00.000Z"}, {"replace", true}}),
-                             app);
+    auto reply = run_command(
+        "book_create",
+        json_payload(
+            {{"path", dir_.file("Novel")}, {"state", state}, {"at", "2026-03-01T09:00:00.000Z"}, {"replace", true}}),
+        app);
     EXPECT_TRUE(reply && reply->ok);
     return json::parse(reply->text).get<std::string>();
   }
@@ -130,7 +130,8 @@ class CrashSafety : public ::testing::Test {
 
 std::string state_with(int n) {
   // A notebook with one growing note, so each save has real work to do.
-  return json{{"workingTitle", "Salt"}, {"n", n}, {"notes", {{{"id", "a"}, {"body", std::string(2000 + n % 50, 'w')}}}}}.dump();
+  return json{{"workingTitle", "Salt"}, {"n", n}, {"notes", {{{"id", "a"}, {"body", std::string(2000 + n % 50, 'w')}}}}}
+      .dump();
 }
 
 TEST_F(CrashSafety, KilledDuringSavesTheBookKeepsACommittedState) {
@@ -144,8 +145,10 @@ TEST_F(CrashSafety, KilledDuringSavesTheBookKeepsACommittedState) {
     for (int k = 0; k < 40; ++k) {
       const std::string at = "2026-03-0" + std::to_string(1 + (first + k) % 8) + "T10:00:00.000Z";
       lines += json{{"cmd", "book_save"},
-                    {"args", {{"path", path}, {"request", {{"state", state_with(first + k)}, {"at", at}, {"pasted", k % 3},
-                                                            {"changes", {"notes"}}}}}}}
+                    {"args",
+                     {{"path", path},
+                      {"request",
+                       {{"state", state_with(first + k)}, {"at", at}, {"pasted", k % 3}, {"changes", {"notes"}}}}}}}
                    .dump() +
                "\n";
     }

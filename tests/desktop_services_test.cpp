@@ -24,7 +24,8 @@ TEST(DesktopServices, PercentEncodingAndTheFeedbackMail) {
   EXPECT_EQ(percent_encode_mail(""), "");
   EXPECT_EQ(build_platform_text(), "linux x86_64");
   EXPECT_EQ(feedback_mail_url("someone"),
-            "mailto:someone?subject=VELLOQUINE%20feedback%20%280.6.0%29&body=%0A%0A%0A%E2%80%94%0AVELLOQUINE%200.6.0%20%C2%B7%20"
+            "mailto:someone?subject=VELLOQUINE%20feedback%20%280.6.0%29&body=%0A%0A%0A%E2%80%94%0AVELLOQUINE%200.6.0%"
+            "20%C2%B7%20"
             "linux%20x86_64");
 }
 
@@ -77,9 +78,10 @@ TEST_F(DesktopCommands, SavePdfChecksNameAndBase64ThenWritesAndOpens) {
 
 TEST_F(DesktopCommands, OpenerFailureIsTheAnswerAfterTheFileIsWritten) {
   const std::string pdf = dir_.file("r.pdf");
-  const auto answers = testing::run_invoke(
-      {call_line("save_pdf", {{"path", pdf}, {"base64", "QUJD"}}), call_line("send_feedback", {{"address", "someone"}})},
-      env(), {"--opener-fails", "No application is registered as handling this file"});
+  const auto answers =
+      testing::run_invoke({call_line("save_pdf", {{"path", pdf}, {"base64", "QUJD"}}),
+                           call_line("send_feedback", {{"address", "someone"}})},
+                          env(), {"--opener-fails", "No application is registered as handling this file"});
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_EQ(answers[0], R"({"err":"No application is registered as handling this file"})");
   EXPECT_EQ(testing::read_file(pdf), "ABC");
@@ -87,11 +89,13 @@ TEST_F(DesktopCommands, OpenerFailureIsTheAnswerAfterTheFileIsWritten) {
 }
 
 TEST_F(DesktopCommands, FeedbackHandsTheExactUrlToTheOpener) {
-  const auto answers = testing::run_invoke({call_line("send_feedback", {{"address", "someone"}})}, env(), {"--opened", opened_});
+  const auto answers =
+      testing::run_invoke({call_line("send_feedback", {{"address", "someone"}})}, env(), {"--opened", opened_});
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0], R"({"ok":null})");
   EXPECT_EQ(testing::read_file(opened_),
-            "mailto:someone?subject=VELLOQUINE%20feedback%20%280.6.0%29&body=%0A%0A%0A%E2%80%94%0AVELLOQUINE%200.6.0%20%C2%B7%20"
+            "mailto:someone?subject=VELLOQUINE%20feedback%20%280.6.0%29&body=%0A%0A%0A%E2%80%94%0AVELLOQUINE%200.6.0%"
+            "20%C2%B7%20"
             "linux%20x86_64\n");
 }
 
@@ -99,9 +103,8 @@ TEST_F(DesktopCommands, DefaultBooksFolder) {
   // With a user-dirs file naming the documents folder, and without one.
   fs::create_directories(home_ + "/.config");
   testing::write_file(home_ + "/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
-  auto answers = testing::run_invoke({call_line("default_books_dir", json::object()),
-                                      call_line("default_books_dir", json::object())},
-                                     env());
+  auto answers = testing::run_invoke(
+      {call_line("default_books_dir", json::object()), call_line("default_books_dir", json::object())}, env());
   ASSERT_EQ(answers.size(), 2u);
   EXPECT_EQ(answers[0], (json{{"ok", home_ + "/Papers/VELLOQUINE"}}.dump()));
   EXPECT_EQ(answers[1], answers[0]);
@@ -136,13 +139,16 @@ TEST_F(DesktopCommands, NotebookMenuStates) {
       },
       env());
   ASSERT_EQ(answers.size(), 9u);
-  EXPECT_EQ(answers[0],
-            R"({"ok":{"look-notebook":{"enabled":false,"checked":true},"look-oxblood":{"enabled":false,"checked":false},"look-claret":{"enabled":false,"checked":false},"look-forest":{"enabled":false,"checked":false}}})");
+  EXPECT_EQ(
+      answers[0],
+      R"({"ok":{"look-notebook":{"enabled":false,"checked":true},"look-oxblood":{"enabled":false,"checked":false},"look-claret":{"enabled":false,"checked":false},"look-forest":{"enabled":false,"checked":false}}})");
   EXPECT_EQ(answers[1], R"({"ok":null})");
-  EXPECT_EQ(answers[2],
-            R"({"ok":{"look-notebook":{"enabled":true,"checked":false},"look-oxblood":{"enabled":true,"checked":false},"look-claret":{"enabled":true,"checked":true},"look-forest":{"enabled":true,"checked":false}}})");
-  EXPECT_EQ(answers[4],
-            R"({"ok":{"look-notebook":{"enabled":true,"checked":false},"look-oxblood":{"enabled":true,"checked":false},"look-claret":{"enabled":true,"checked":false},"look-forest":{"enabled":true,"checked":false}}})");
+  EXPECT_EQ(
+      answers[2],
+      R"({"ok":{"look-notebook":{"enabled":true,"checked":false},"look-oxblood":{"enabled":true,"checked":false},"look-claret":{"enabled":true,"checked":true},"look-forest":{"enabled":true,"checked":false}}})");
+  EXPECT_EQ(
+      answers[4],
+      R"({"ok":{"look-notebook":{"enabled":true,"checked":false},"look-oxblood":{"enabled":true,"checked":false},"look-claret":{"enabled":true,"checked":false},"look-forest":{"enabled":true,"checked":false}}})");
   EXPECT_EQ(answers[6], all_off);
   EXPECT_EQ(answers[8], all_off);
 }

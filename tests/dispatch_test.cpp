@@ -30,7 +30,8 @@ TEST(Dispatch, ArgumentErrorsNameKeyCommandAndReason) {
       {"book_open", "{}", "invalid args `path` for command `book_open`: command book_open missing required key path"},
       {"book_open", R"({"path":"/tmp/x.velloquine"})",
        "invalid args `at` for command `book_open`: command book_open missing required key at"},
-      {"book_open", R"({"path":null})", "invalid args `path` for command `book_open`: invalid type: null, expected a string"},
+      {"book_open", R"({"path":null})",
+       "invalid args `path` for command `book_open`: invalid type: null, expected a string"},
       {"book_open", R"({"path":5})",
        "invalid args `path` for command `book_open`: invalid type: integer `5`, expected a string"},
       {"book_open", R"({"path":-12})",
@@ -43,8 +44,10 @@ TEST(Dispatch, ArgumentErrorsNameKeyCommandAndReason) {
        "invalid args `path` for command `book_open`: invalid type: boolean `true`, expected a string"},
       {"book_open", R"({"path":["a"]})",
        "invalid args `path` for command `book_open`: invalid type: sequence, expected a string"},
-      {"book_open", R"({"path":{"a":1}})", "invalid args `path` for command `book_open`: invalid type: map, expected a string"},
-      {"book_open", R"({"Path":"/x"})", "invalid args `path` for command `book_open`: command book_open missing required key path"},
+      {"book_open", R"({"path":{"a":1}})",
+       "invalid args `path` for command `book_open`: invalid type: map, expected a string"},
+      {"book_open", R"({"Path":"/x"})",
+       "invalid args `path` for command `book_open`: command book_open missing required key path"},
       {"save_pdf", R"({"path":null,"base64":""})",
        "invalid args `path` for command `save_pdf`: invalid type: null, expected a string"},
       {"save_pdf", R"({"path":"a.pdf"})",
@@ -59,22 +62,28 @@ TEST(Dispatch, ArgumentErrorsNameKeyCommandAndReason) {
        "invalid args `style` for command `set_notebook_menu`: invalid type: integer `3`, expected a string"},
       {"set_notebook_menu", R"({"style":false})",
        "invalid args `style` for command `set_notebook_menu`: invalid type: boolean `false`, expected a string"},
-      {"send_feedback", "{}", "invalid args `address` for command `send_feedback`: command send_feedback missing required key address"},
+      {"send_feedback", "{}",
+       "invalid args `address` for command `send_feedback`: command send_feedback missing required key address"},
       {"book_history_check", R"({"path":[]})",
        "invalid args `path` for command `book_history_check`: invalid type: sequence, expected a string"},
       {"book_work_record", "{}",
        "invalid args `path` for command `book_work_record`: command book_work_record missing required key path"},
-      {"book_save", R"({"path":"/x"})", "invalid args `request` for command `book_save`: command book_save missing required key request"},
+      {"book_save", R"({"path":"/x"})",
+       "invalid args `request` for command `book_save`: command book_save missing required key request"},
       {"book_save", R"({"path":"/x","request":"now"})",
        "invalid args `request` for command `book_save`: invalid type: string \"now\", expected struct SaveRequest"},
-      {"book_save", R"({"request":{}})", "invalid args `path` for command `book_save`: command book_save missing required key path"},
+      {"book_save", R"({"request":{}})",
+       "invalid args `path` for command `book_save`: command book_save missing required key path"},
       // An array of arguments holds no keys: the first required one is missing.
-      {"book_open", R"(["/x","T"])", "invalid args `path` for command `book_open`: command book_open missing required key path"},
+      {"book_open", R"(["/x","T"])",
+       "invalid args `path` for command `book_open`: command book_open missing required key path"},
       {"book_open", "null", "invalid args `path` for command `book_open`: command book_open missing required key path"},
-      {"book_open", R"("path")", "invalid args `path` for command `book_open`: command book_open missing required key path"},
+      {"book_open", R"("path")",
+       "invalid args `path` for command `book_open`: command book_open missing required key path"},
       // Strings in a reason are quoted with their escapes.
       {"book_create", "{\"path\":\"/a\",\"state\":\"{}\",\"at\":\"T\",\"replace\":\"a\\\"b\\\\c\\n\\u0001\"}",
-       "invalid args `replace` for command `book_create`: invalid type: string \"a\\\"b\\\\c\\n\\u{1}\", expected a boolean"},
+       "invalid args `replace` for command `book_create`: invalid type: string \"a\\\"b\\\\c\\n\\u{1}\", expected a "
+       "boolean"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + " " + c.args);
@@ -86,7 +95,8 @@ TEST(Dispatch, ArgumentErrorsNameKeyCommandAndReason) {
 }
 
 TEST(Dispatch, NamesMatchExactlyAndUnknownOnesAreLeftToTheCaller) {
-  for (const char* name : {"book_delete", "Book_open", "book_open ", " book_open", "BOOK_OPEN", "book_ope", "book_openx", ""}) {
+  for (const char* name :
+       {"book_delete", "Book_open", "book_open ", " book_open", "BOOK_OPEN", "book_ope", "book_openx", ""}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(call(name, "{}").has_value());
   }
@@ -155,7 +165,8 @@ TEST(Dispatch, RawBytesPayloadFailsEveryArgumentKind) {
 TEST(Dispatch, BookCreateWithoutReplaceCreatesNothing) {
   testing::ScratchDir dir;
   const std::string path = dir.file("Novel.velloquine");
-  const auto reply = call("book_create", json{{"path", path}, {"state", "{}"}, {"at", "2026-01-01T00:00:00.000Z"}}.dump());
+  const auto reply =
+      call("book_create", json{{"path", path}, {"state", "{}"}, {"at", "2026-01-01T00:00:00.000Z"}}.dump());
   ASSERT_TRUE(reply.has_value());
   EXPECT_EQ(reply->text,
             "invalid args `replace` for command `book_create`: command book_create missing required key replace");

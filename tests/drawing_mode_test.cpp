@@ -47,7 +47,9 @@ TEST(DrawingMode, ChosenFromTheRenderNodesAndTheirDrivers) {
       {"no /dev/dri (a virtual machine, a container)", false, {}, DrawingMode::kCpu},
       {"a display device without a render node", true, {{"card0", "simpledrm"}}, DrawingMode::kCpu},
       {"an Intel graphics device", true, {{"card0", "i915"}, {"renderD128", "i915"}}, DrawingMode::kEngineDefault},
-      {"an AMD graphics device beside a virtual one", true, {{"renderD128", "vgem"}, {"renderD129", "amdgpu"}},
+      {"an AMD graphics device beside a virtual one",
+       true,
+       {{"renderD128", "vgem"}, {"renderD129", "amdgpu"}},
        DrawingMode::kEngineDefault},
       {"the proprietary NVIDIA driver", true, {{"renderD128", "nvidia"}}, DrawingMode::kEngineDefault},
       {"only the virtual GEM device", true, {{"renderD128", "vgem"}}, DrawingMode::kCpu},
@@ -63,7 +65,8 @@ TEST(DrawingMode, ChosenFromTheRenderNodesAndTheirDrivers) {
 
 TEST(DrawingMode, ReadsEachRenderNodeWithItsDriver) {
   ScratchDir root;
-  make_machine(root.path(), true, {{"card1", "i915"}, {"renderD129", "vgem"}, {"renderD128", "i915"}, {"renderD130", ""}});
+  make_machine(root.path(), true,
+               {{"card1", "i915"}, {"renderD129", "vgem"}, {"renderD128", "i915"}, {"renderD130", ""}});
   const std::vector<RenderNode> nodes = render_nodes(root.path().string());
   ASSERT_EQ(nodes.size(), 3u);
   EXPECT_EQ(nodes[0].name, "renderD128");

@@ -27,10 +27,15 @@ TEST(FlatState, FlattensDocumentsToSortedLeaves) {
   EXPECT_EQ(flat(" \t\r\n\"only\" \n"), Lines{"=\"only\""});
   EXPECT_EQ(flat("[]"), Lines{});
   EXPECT_EQ(flat("{}"), Lines{});
-  EXPECT_EQ(flat(R"({"open":true,"updatedAt":"x","storyStep":1,"selectedCastId":"a","selectedPlaceId":"b","ostrelScreenSeen":true})"),
-            Lines{});
-  EXPECT_EQ(flat(R"({"story":{"sentence":"A","paragraph":""},"title":"T","cast":[{"id":"x1","name":"Ann","updatedAt":"t"}]})"),
-            (Lines{"cast/x1/id=\"x1\"", "cast/x1/name=\"Ann\"", "story/paragraph=\"\"", "story/sentence=\"A\"", "title=\"T\""}));
+  EXPECT_EQ(
+      flat(
+          R"({"open":true,"updatedAt":"x","storyStep":1,"selectedCastId":"a","selectedPlaceId":"b","ostrelScreenSeen":true})"),
+      Lines{});
+  EXPECT_EQ(
+      flat(
+          R"({"story":{"sentence":"A","paragraph":""},"title":"T","cast":[{"id":"x1","name":"Ann","updatedAt":"t"}]})"),
+      (Lines{"cast/x1/id=\"x1\"", "cast/x1/name=\"Ann\"", "story/paragraph=\"\"", "story/sentence=\"A\"",
+             "title=\"T\""}));
   // One element without a text id keys the whole array by index.
   EXPECT_EQ(flat(R"({"a":[{"id":"p"},{"id":3},{"name":"n"}]})"), (Lines{"a/0/id=\"p\"", "a/1/id=3", "a/2/name=\"n\""}));
   EXPECT_EQ(flat(R"({"w":["x","y","z"]})"), (Lines{"w/0=\"x\"", "w/1=\"y\"", "w/2=\"z\""}));
@@ -61,9 +66,10 @@ TEST(FlatState, ReadsMembersAndNumbersAsTheTreeReaderDid) {
   // Integers too long for their class become floating; "-0" is a negative
   // integer; a number beyond the floating range is null, as the page holds
   // it once it has written it.
-  EXPECT_EQ(flat("[18446744073709551615,18446744073709551616,-9223372036854775808,-9223372036854775809,-0,-0.0,1e-400]"),
-            (Lines{"0=18446744073709551615", "1=1.8446744073709552e+19", "2=-9223372036854775808",
-                   "3=-9.223372036854776e+18", "4=0", "5=-0.0", "6=0.0"}));
+  EXPECT_EQ(
+      flat("[18446744073709551615,18446744073709551616,-9223372036854775808,-9223372036854775809,-0,-0.0,1e-400]"),
+      (Lines{"0=18446744073709551615", "1=1.8446744073709552e+19", "2=-9223372036854775808", "3=-9.223372036854776e+18",
+             "4=0", "5=-0.0", "6=0.0"}));
   EXPECT_EQ(flat("[1e400,-1e999,1" + std::string(400, '0') + "]"), (Lines{"0=null", "1=null", "2=null"}));
   EXPECT_EQ(flat("[1e400,]"), Lines{"=null"});
   EXPECT_EQ(flat(" -0 "), Lines{"=0"});
@@ -86,8 +92,12 @@ TEST(FlatState, ReadsMembersAndNumbersAsTheTreeReaderDid) {
   EXPECT_EQ(flat("{\"a\":\"x\ny\"}"), Lines{"=null"});
   // Each maximal ill-formed UTF-8 subpart is one U+FFFD; outside a text it
   // is still no JSON.
-  EXPECT_EQ(flat("[\"a\xFF\xE2\x82" "b\xF0\x9F\x98\"]"), Lines{"0=\"a\xEF\xBF\xBD\xEF\xBF\xBD" "b\xEF\xBF\xBD\""});
-  EXPECT_EQ(flat("[\"\xED\xA0\x80\"]"), Lines{"0=\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""}) << "a surrogate written out";
+  EXPECT_EQ(flat("[\"a\xFF\xE2\x82"
+                 "b\xF0\x9F\x98\"]"),
+            Lines{"0=\"a\xEF\xBF\xBD\xEF\xBF\xBD"
+                  "b\xEF\xBF\xBD\""});
+  EXPECT_EQ(flat("[\"\xED\xA0\x80\"]"), Lines{"0=\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""})
+      << "a surrogate written out";
   EXPECT_EQ(flat("[1\xFF]"), Lines{"=null"});
 }
 
@@ -96,16 +106,16 @@ TEST(FlatState, PutsLeavesInPathOrderWhateverTheSegments) {
   // segments' texts; ids and keys where one continues another with a byte
   // below "/" ("a-/…" before "a/…").
   EXPECT_EQ(flat("[0,1,2,3,4,5,6,7,8,9,10,11,12,20,21,100]"),
-            (Lines{"0=0", "1=1", "10=10", "11=11", "12=12", "13=20", "14=21", "15=100", "2=2", "3=3", "4=4", "5=5", "6=6",
-                   "7=7", "8=8", "9=9"}));
+            (Lines{"0=0", "1=1", "10=10", "11=11", "12=12", "13=20", "14=21", "15=100", "2=2", "3=3", "4=4", "5=5",
+                   "6=6", "7=7", "8=8", "9=9"}));
   std::string many = "[";
   for (int i = 12; i >= 0; --i) many += R"({"id":"n)" + std::to_string(i) + R"(","v":)" + std::to_string(i) + "},";
   many.back() = ']';
-  EXPECT_EQ(flat(many), (Lines{"n0/id=\"n0\"", "n0/v=0", "n1/id=\"n1\"", "n1/v=1", "n10/id=\"n10\"", "n10/v=10",
-                               "n11/id=\"n11\"", "n11/v=11", "n12/id=\"n12\"", "n12/v=12", "n2/id=\"n2\"", "n2/v=2",
-                               "n3/id=\"n3\"", "n3/v=3", "n4/id=\"n4\"", "n4/v=4", "n5/id=\"n5\"", "n5/v=5",
-                               "n6/id=\"n6\"", "n6/v=6", "n7/id=\"n7\"", "n7/v=7", "n8/id=\"n8\"", "n8/v=8",
-                               "n9/id=\"n9\"", "n9/v=9"}));
+  EXPECT_EQ(flat(many), (Lines{"n0/id=\"n0\"",   "n0/v=0",   "n1/id=\"n1\"",   "n1/v=1",   "n10/id=\"n10\"", "n10/v=10",
+                               "n11/id=\"n11\"", "n11/v=11", "n12/id=\"n12\"", "n12/v=12", "n2/id=\"n2\"",   "n2/v=2",
+                               "n3/id=\"n3\"",   "n3/v=3",   "n4/id=\"n4\"",   "n4/v=4",   "n5/id=\"n5\"",   "n5/v=5",
+                               "n6/id=\"n6\"",   "n6/v=6",   "n7/id=\"n7\"",   "n7/v=7",   "n8/id=\"n8\"",   "n8/v=8",
+                               "n9/id=\"n9\"",   "n9/v=9"}));
   EXPECT_EQ(flat(R"({"a":[{"id":"b","v":1},{"id":"a","w":{"x":2}},{"id":"a-","v":3}]})"),
             (Lines{"a/a-/id=\"a-\"", "a/a-/v=3", "a/a/id=\"a\"", "a/a/w/x=2", "a/b/id=\"b\"", "a/b/v=1"}));
   EXPECT_EQ(flat(R"({"a":{"b":1},"a!":2,"a0":3,"":{"c":4}})"), (Lines{"a!=2", "a/b=1", "a0=3", "c=4"}));
@@ -164,11 +174,16 @@ TEST(PlainText, StripsTagsDecodesSixEntitiesAndFoldsWhiteSpace) {
       {"&amp;lt;", "&lt;"},
       {"&quot;q&quot; &#39;s&#39; &eacute; &#233;", "\"q\" 's' &eacute; &#233;"},
       {"<p></p>  <br>\n\t", ""},
-      {"a\xC2\xA0" "b&nbsp;c", "a b c"},
+      {"a\xC2\xA0"
+       "b&nbsp;c",
+       "a b c"},
       {"x\xE2\x80\x83y\xE3\x80\x80z\xE2\x80\xA8w\xC2\x85v", "x y z w v"},
       {"line\none\r\n\r\ntwo", "line one two"},
       {"<<b>>x", ">x"},
-      {"\xE2\x80\x8B" "zero width stays", "\xE2\x80\x8B" "zero width stays"},
+      {"\xE2\x80\x8B"
+       "zero width stays",
+       "\xE2\x80\x8B"
+       "zero width stays"},
   };
   for (const auto& [input, expected] : cases) EXPECT_EQ(plain_text(input), expected) << input;
 }
@@ -178,8 +193,13 @@ TEST(PlainText, CountsUnicodeScalarValues) {
   EXPECT_EQ(character_count("abc"), 3u);
   EXPECT_EQ(character_count("é"), 1u);
   EXPECT_EQ(character_count("\xF0\x9F\x98\x80 x"), 3u);  // an emoji outside the BMP is one
-  EXPECT_EQ(scalar_values("\xF0\x9F\x98\x80" "é"), std::u32string(U"\U0001F600\u00e9"));
-  for (const char* text : {"\x80\x80", "\xE2\x80", "a\xFF" "b", "\xC3"}) {
+  EXPECT_EQ(scalar_values("\xF0\x9F\x98\x80"
+                          "é"),
+            std::u32string(U"\U0001F600\u00e9"));
+  for (const char* text : {"\x80\x80", "\xE2\x80",
+                           "a\xFF"
+                           "b",
+                           "\xC3"}) {
     EXPECT_EQ(scalar_values(text).size(), character_count(text)) << text;
   }
 }

@@ -148,7 +148,8 @@ TEST(HistoryCheck, WorkRecordEntriesTakeIntegersOnlyInRange) {
             R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":0,"reason":null})");
   EXPECT_EQ(entry(R"({"characters":9223372036854775807})"),
             R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":9223372036854775807,"reason":null})");
-  EXPECT_EQ(entry("not json"), R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":0,"reason":null})");
+  EXPECT_EQ(entry("not json"),
+            R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":0,"reason":null})");
   EXPECT_EQ(entry("\xEF\xBB\xBF{\"added\":3}"),
             R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":0,"reason":null})");
   EXPECT_EQ(entry("[1]"), R"({"at":"T","kind":"k","path":"p","added":0,"removed":0,"characters":0,"reason":null})");

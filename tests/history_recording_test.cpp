@@ -65,7 +65,8 @@ TEST_F(HistoryRecording, TallyOncePerDay) {
 }
 
 TEST_F(HistoryRecording, FirstSaveOfABookWithoutHistoryStartsIt) {
-  const Lines appended = save(R"({"t":"old","gone":"xy"})", R"({"t":"new"})", kDay1, {{"pic", "bytes"}}, {"old-pic"}, 5);
+  const Lines appended =
+      save(R"({"t":"old","gone":"xy"})", R"({"t":"new"})", kDay1, {{"pic", "bytes"}}, {"old-pic"}, 5);
   const std::string old_tally_print = sha256_hex("gone=xy\nt=old\n");
   EXPECT_EQ(appended, (Lines{
                           R"(begin  {"reason":"history added to an existing book"})",
@@ -118,7 +119,9 @@ TEST_F(HistoryRecording, ASavesComparisonsShareOneBudget) {
     after[key] = "abcZdefWghi";   // out of time, all of "XdefY" replaced: 5 and 5
   }
   std::int64_t ticks = 0;
-  const DiffClock clock = [&ticks] { return std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(++ticks); };
+  const DiffClock clock = [&ticks] {
+    return std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(++ticks);
+  };
   const std::size_t from = records().size();
   ASSERT_TRUE(in_transaction(db_.get(), [&] {
                 return record_save_history(db_.get(), before.dump(), after.dump(), kDay1, {}, {}, 0, clock);

@@ -44,8 +44,8 @@ inline std::string meta_value(sqlite3* db, const std::string& key) {
 inline void save(sqlite3* db, const std::string& before, const std::string& after, const std::string& at,
                  const std::vector<StoredPicture>& added = {}, const std::vector<std::string>& removed = {},
                  std::int64_t pasted = 0) {
-  const Status status = in_transaction(
-      db, [&] { return record_save_history(db, before, after, at, added, removed, pasted); });
+  const Status status =
+      in_transaction(db, [&] { return record_save_history(db, before, after, at, added, removed, pasted); });
   ASSERT_TRUE(status.ok()) << status.error();
 }
 

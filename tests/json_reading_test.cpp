@@ -22,14 +22,17 @@ enum class Reader { kJsonText, kState, kRecordData, kRecentList };
 // Whether the reader took the text as the JSON value it holds.
 bool read_as_json(Reader reader, const std::string& text) {
   switch (reader) {
-    case Reader::kJsonText: return parse_json_limited(text, 128).has_value();
+    case Reader::kJsonText:
+      return parse_json_limited(text, 128).has_value();
     case Reader::kState: {
       const FlatState state = flatten_state_text(text);
       return !(state.size() == 1 && state.entries()[0].first.empty() &&
                state.entries()[0].second.kind == Leaf::Kind::kNull);
     }
-    case Reader::kRecordData: return work_record_entry("T", "paste", "", text).characters == 5;
-    case Reader::kRecentList: return parse_recent_list(text).has_value();
+    case Reader::kRecordData:
+      return work_record_entry("T", "paste", "", text).characters == 5;
+    case Reader::kRecentList:
+      return parse_recent_list(text).has_value();
   }
   return false;
 }

@@ -82,8 +82,10 @@ class LockedSave : public ::testing::Test {
   void SetUp() override {
     setenv("XDG_DATA_HOME", dir_.file("data").c_str(), 1);
     const auto reply = run_command("book_create",
-                                   json_payload({{"path", dir_.file("Novel")}, {"state", R"({"workingTitle":"Old"})"},
-                                                 {"at", "2026-03-01T09:00:00.000Z"}, {"replace", true}}),
+                                   json_payload({{"path", dir_.file("Novel")},
+                                                 {"state", R"({"workingTitle":"Old"})"},
+                                                 {"at", "2026-03-01T09:00:00.000Z"},
+                                                 {"replace", true}}),
                                    app_);
     ASSERT_TRUE(reply && reply->ok) << (reply ? reply->text : "no reply");
     book_ = json::parse(reply->text).get<std::string>();
@@ -91,12 +93,13 @@ class LockedSave : public ::testing::Test {
   void TearDown() override { unsetenv("XDG_DATA_HOME"); }
 
   CommandReply save() {
-    const auto reply = run_command(
-        "book_save",
-        json_payload({{"path", book_},
-                      {"request", {{"state", R"({"workingTitle":"New"})"}, {"changes", {"workingTitle"}},
-                                   {"at", "2026-03-01T09:05:00.000Z"}}}}),
-        app_);
+    const auto reply = run_command("book_save",
+                                   json_payload({{"path", book_},
+                                                 {"request",
+                                                  {{"state", R"({"workingTitle":"New"})"},
+                                                   {"changes", {"workingTitle"}},
+                                                   {"at", "2026-03-01T09:05:00.000Z"}}}}),
+                                   app_);
     return reply.value_or(CommandReply{});
   }
 

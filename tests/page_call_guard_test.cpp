@@ -30,16 +30,23 @@ TEST(PageCallGuard, WhatIsThrownBecomesTheAnswerOfACallNotYetAnswered) {
       {"a type error of the JSON reader",
        [](const Responder&) { (void)nlohmann::json("one").get<long long>(); },
        {{false, "the call could not be answered: [json.exception.type_error.302] type must be number, but is string"}}},
-      {"a standard exception", [](const Responder&) { throw std::runtime_error("no room"); },
+      {"a standard exception",
+       [](const Responder&) { throw std::runtime_error("no room"); },
        {{false, "the call could not be answered: no room"}}},
-      {"something that is no exception", [](const Responder&) { throw 42; },
+      {"something that is no exception",
+       [](const Responder&) { throw 42; },
        {{false, "the call could not be answered: an unknown failure"}}},
-      {"a throw after the answer", [](const Responder& answer) {
+      {"a throw after the answer",
+       [](const Responder& answer) {
          answer({true, "null"});
          throw std::runtime_error("too late");
        },
        {{true, "null"}}},
-      {"an answer without a throw", [](const Responder& answer) { answer({false, "refused"}); }, {{false, "refused"}}},
+      {"an answer without a throw",
+       [](const Responder& answer) {
+         answer({false, "refused"});
+       },
+       {{false, "refused"}}},
       {"no answer yet and no throw", [](const Responder&) {}, {}},
   };
   for (const Case& c : cases) {

@@ -31,12 +31,16 @@ std::string shape(const json& value) {
     }
     case json::value_t::number_float: {
       char bits[32];
-      std::snprintf(bits, sizeof bits, "f%016llx", static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value.get<double>())));
+      std::snprintf(bits, sizeof bits, "f%016llx",
+                    static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value.get<double>())));
       return bits;
     }
-    case json::value_t::number_unsigned: return "u" + value.dump();
-    case json::value_t::number_integer: return "i" + value.dump();
-    default: return value.dump();
+    case json::value_t::number_unsigned:
+      return "u" + value.dump();
+    case json::value_t::number_integer:
+      return "i" + value.dump();
+    default:
+      return value.dump();
   }
 }
 
@@ -45,7 +49,9 @@ std::string shape(const std::optional<PageCall>& call) {
   return call->name + " " + shape(call->payload.json);
 }
 
-std::string nested_args(int arrays) { return R"({"cmd":"x","args":)" + std::string(arrays, '[') + std::string(arrays, ']') + "}"; }
+std::string nested_args(int arrays) {
+  return R"({"cmd":"x","args":)" + std::string(arrays, '[') + std::string(arrays, ']') + "}";
+}
 
 // Every case is read as the JSON reader reads it: the same refusals, the
 // same name and arguments down to each number's class. `read` says which
@@ -126,9 +132,14 @@ TEST(PageCall, ReadsEveryTextAsTheJsonReaderDoes) {
 TEST(PageCall, HandsTheSavedStateOverWhole) {
   std::string state = R"({"notes":[{"id":"n-1","body":"<p>\"salt\" \\ \/ é € 😀 \u0001</p>"}],"title":"Ann's"})";
   for (int i = 0; i < 2000; ++i) state += "<p>the harbour light \"she\" remembered</p>\n\t";
-  const json request = {{"state", state}, {"add_images", {{"p-1", "data:image/webp;base64,AAAA"}}}, {"remove_images", {"p-2"}},
-                        {"changes", {"notes"}}, {"pasted", 12}, {"at", "2026-03-01T10:00:00.000Z"}};
-  const std::string text = json{{"cmd", "book_save"}, {"args", {{"path", "/books/a.velloquine"}, {"request", request}}}}.dump();
+  const json request = {{"state", state},
+                        {"add_images", {{"p-1", "data:image/webp;base64,AAAA"}}},
+                        {"remove_images", {"p-2"}},
+                        {"changes", {"notes"}},
+                        {"pasted", 12},
+                        {"at", "2026-03-01T10:00:00.000Z"}};
+  const std::string text =
+      json{{"cmd", "book_save"}, {"args", {{"path", "/books/a.velloquine"}, {"request", request}}}}.dump();
 
   auto call = read_page_call(text);
   ASSERT_TRUE(call.has_value());
@@ -136,7 +147,8 @@ TEST(PageCall, HandsTheSavedStateOverWhole) {
   const auto saved = take_save_request_arg(call->payload, "book_save", "request");
   ASSERT_TRUE(saved.ok()) << saved.error();
   EXPECT_EQ(saved->state, state);
-  EXPECT_EQ(saved->add_images, (std::vector<std::pair<std::string, std::string>>{{"p-1", "data:image/webp;base64,AAAA"}}));
+  EXPECT_EQ(saved->add_images,
+            (std::vector<std::pair<std::string, std::string>>{{"p-1", "data:image/webp;base64,AAAA"}}));
   EXPECT_EQ(saved->remove_images, std::vector<std::string>{"p-2"});
   EXPECT_EQ(saved->changes, std::vector<std::string>{"notes"});
   EXPECT_EQ(saved->pasted, 12);

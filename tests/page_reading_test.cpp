@@ -26,8 +26,12 @@ TEST(PageReading, IllFormedUtf8IsOneFffdPerMaximalSubpart) {
       {"\xC0\xAF", f + f},
       {"\xE1\x80", f},
       {"\xF1\x80\x80", f},
-      {"\xF1\x80\x80" "A", f + "A"},
-      {"a\xE2\x82" "b", "a" + f + "b"},
+      {"\xF1\x80\x80"
+       "A",
+       f + "A"},
+      {"a\xE2\x82"
+       "b",
+       "a" + f + "b"},
       {"\xFF", f},
       {"\xED\xA0\x80", f + f + f},
       {"\xF0\x9F\x98", f},
@@ -65,7 +69,8 @@ TEST(PageReading, ReplacesOnlyWhatThePageReadsOtherwise) {
 }
 
 TEST(PageReading, ATextIsReadAsItStandsWhereTheJsonReaderTakesIt) {
-  EXPECT_EQ(parse_as_page_does(R"({"a":"\ud83d","n":-1e400})"), (nlohmann::json{{"a", "\xEF\xBF\xBD"}, {"n", nullptr}}));
+  EXPECT_EQ(parse_as_page_does(R"({"a":"\ud83d","n":-1e400})"),
+            (nlohmann::json{{"a", "\xEF\xBF\xBD"}, {"n", nullptr}}));
   EXPECT_EQ(parse_as_page_does("[\"\xE2\x82\"]"), nlohmann::json::array({"\xEF\xBF\xBD"}));
   EXPECT_EQ(parse_as_page_does(R"(["\\ud83d"])"), nlohmann::json::array({"\\ud83d"}));
   EXPECT_EQ(parse_as_page_does(R"({"a":"\ud83d",})"), std::nullopt);

@@ -86,27 +86,42 @@ TEST_F(RecentListing, ReadsWhatTheFullOpenReadsOverOddBooks) {
 
   const std::pair<std::string, std::function<std::string()>> cases[] = {
       {"a plain book", [&] { return book("Plain", plain); }},
-      {"huge pictures", [&] { return book("Huge", plain, picture_named("p1") + picture_named("p2") + picture_named("p3")); }},
-      {"an empty picture", [&] { return book("Empty picture", plain, "INSERT INTO images VALUES ('p', '', x'', 'T');"); }},
+      {"huge pictures",
+       [&] { return book("Huge", plain, picture_named("p1") + picture_named("p2") + picture_named("p3")); }},
+      {"an empty picture",
+       [&] { return book("Empty picture", plain, "INSERT INTO images VALUES ('p', '', x'', 'T');"); }},
       {"a missing file", [&] { return books_ + "/Gone.velloquine"; }},
       {"a NUL in the path", [&] { return book("Nul", plain) + "\0x"s; }},
-      {"a folder", [&] { fs::create_directories(books_ + "/Folder"); return books_ + "/Folder"; }},
+      {"a folder",
+       [&] {
+         fs::create_directories(books_ + "/Folder");
+         return books_ + "/Folder";
+       }},
       {"not SQLite", [&] { return file("Text.velloquine", "this is not a database, only words"); }},
       {"a zero-byte file", [&] { return file("Zero.velloquine", ""); }},
       {"no book row", [&] { return book("No row", plain, "DELETE FROM book;"); }},
       {"no book table", [&] { return book("No table", plain, "DROP TABLE book;"); }},
       {"no images table", [&] { return book("No images", plain, "DROP TABLE images;"); }},
-      {"images without bytes", [&] { return book("No bytes", plain, "DROP TABLE images; CREATE TABLE images (id TEXT, mime TEXT);"); }},
-      {"a newer version", [&] { return book("Newer", plain, "UPDATE meta SET value = '3' WHERE key = 'format_version';"); }},
-      {"an older version", [&] { return book("Older", plain, "UPDATE meta SET value = '-7' WHERE key = 'format_version';"); }},
-      {"a version that is no number", [&] { return book("Two", plain, "UPDATE meta SET value = '2.0' WHERE key = 'format_version';"); }},
+      {"images without bytes",
+       [&] { return book("No bytes", plain, "DROP TABLE images; CREATE TABLE images (id TEXT, mime TEXT);"); }},
+      {"a newer version",
+       [&] { return book("Newer", plain, "UPDATE meta SET value = '3' WHERE key = 'format_version';"); }},
+      {"an older version",
+       [&] { return book("Older", plain, "UPDATE meta SET value = '-7' WHERE key = 'format_version';"); }},
+      {"a version that is no number",
+       [&] { return book("Two", plain, "UPDATE meta SET value = '2.0' WHERE key = 'format_version';"); }},
       {"no version", [&] { return book("Unversioned", plain, "DELETE FROM meta WHERE key = 'format_version';"); }},
-      {"a state that is a blob", [&] { return book("Blob state", plain, "UPDATE book SET state = CAST(state AS BLOB);"); }},
+      {"a state that is a blob",
+       [&] { return book("Blob state", plain, "UPDATE book SET state = CAST(state AS BLOB);"); }},
       {"a state that is a number", [&] { return book("Number state", plain, "UPDATE book SET state = 17;"); }},
-      {"a picture id that is a number", [&] { return book("Number id", plain, loose_images + picture + "UPDATE images SET id = 7;"); }},
-      {"a picture with no mime", [&] { return book("Null mime", plain, loose_images + picture + "UPDATE images SET mime = NULL;"); }},
-      {"picture bytes stored as text", [&] { return book("Text bytes", plain, "INSERT INTO images VALUES ('p', 'x', 'AAAA', 'T');"); }},
-      {"picture bytes stored as a number", [&] { return book("Real bytes", plain, picture + "INSERT INTO images VALUES ('q', 'x', 1.5, 'T');"); }},
+      {"a picture id that is a number",
+       [&] { return book("Number id", plain, loose_images + picture + "UPDATE images SET id = 7;"); }},
+      {"a picture with no mime",
+       [&] { return book("Null mime", plain, loose_images + picture + "UPDATE images SET mime = NULL;"); }},
+      {"picture bytes stored as text",
+       [&] { return book("Text bytes", plain, "INSERT INTO images VALUES ('p', 'x', 'AAAA', 'T');"); }},
+      {"picture bytes stored as a number",
+       [&] { return book("Real bytes", plain, picture + "INSERT INTO images VALUES ('q', 'x', 1.5, 'T');"); }},
       {"a state that is not JSON", [&] { return book("Not JSON", R"({"workingTitle":"Salt",})"); }},
       {"a state with a byte-order mark", [&] { return book("Marked", "\xEF\xBB\xBF" + plain); }},
       {"a state with a NUL", [&] { return book("Nul state", plain + "\0junk"s); }},
@@ -115,20 +130,31 @@ TEST_F(RecentListing, ReadsWhatTheFullOpenReadsOverOddBooks) {
       {"a state nested too deep", [&] { return book("Deeper", deeper); }},
       {"a title that is a number", [&] { return book("Number title", R"({"workingTitle":5,"author":"Ann"})"); }},
       {"a title that is null", [&] { return book("Null title", R"({"workingTitle":null,"author":"Ann"})"); }},
-      {"a title that is an object", [&] { return book("Object title", R"({"workingTitle":{"workingTitle":"x"},"author":"Ann"})"); }},
-      {"an author that is a list", [&] { return book("List author", R"({"workingTitle":"Salt","author":["Ann","Bo"]})"); }},
+      {"a title that is an object",
+       [&] { return book("Object title", R"({"workingTitle":{"workingTitle":"x"},"author":"Ann"})"); }},
+      {"an author that is a list",
+       [&] { return book("List author", R"({"workingTitle":"Salt","author":["Ann","Bo"]})"); }},
       {"no title or author", [&] { return book("Bare", R"({"notes":[{"workingTitle":"inner","author":"inner"}]})"); }},
-      {"repeated keys, a text last", [&] { return book("Repeated", R"({"workingTitle":1,"author":"A","workingTitle":"Last"})"); }},
-      {"repeated keys, no text last", [&] { return book("Repeated again", R"({"workingTitle":"First","workingTitle":[],"author":"A","author":false})"); }},
+      {"repeated keys, a text last",
+       [&] { return book("Repeated", R"({"workingTitle":1,"author":"A","workingTitle":"Last"})"); }},
+      {"repeated keys, no text last",
+       [&] {
+         return book("Repeated again", R"({"workingTitle":"First","workingTitle":[],"author":"A","author":false})");
+       }},
       {"a document that is a list", [&] { return book("List", R"(["workingTitle","Salt"])"); }},
       {"a document that is a text", [&] { return book("Text", R"("Salt")"); }},
-      {"escapes and other scripts", [&] { return book("Escapes", R"( {"workingTitle":"Caf\u00e9 \"Noir\"\n","author":"Łucja 🖋"} )"); }},
-      {"a UTF-16 book with a picture", [&] {
+      {"escapes and other scripts",
+       [&] { return book("Escapes", R"( {"workingTitle":"Caf\u00e9 \"Noir\"\n","author":"Łucja 🖋"} )"); }},
+      {"a UTF-16 book with a picture",
+       [&] {
          const std::string path = books_ + "/Sixteen.velloquine";
          Db db = std::move(*open_book_connection(path));
          EXPECT_TRUE(exec_batch(db.get(), ("PRAGMA encoding = 'UTF-16le';"s + kBookSchema +
                                            "INSERT INTO meta VALUES ('format_version', '2');"
-                                           "INSERT INTO book VALUES (1, '{\"workingTitle\":\"Salt\"}', 'T', 'T');" + picture).c_str()).ok());
+                                           "INSERT INTO book VALUES (1, '{\"workingTitle\":\"Salt\"}', 'T', 'T');" +
+                                           picture)
+                                              .c_str())
+                         .ok());
          return path;
        }},
   };
@@ -173,7 +199,8 @@ TEST_F(RecentListing, TheCommandShowsKeepsAndDropsAsTheFullOpenWould) {
   AppHandle app{platform};
   const std::vector<RecentEntry> entries = {
       {book("Plain", R"({"workingTitle":"Salt","author":"Ann"})",
-            "INSERT INTO images VALUES ('p', 'image/webp', randomblob(2000000), 'T');"), "T1"},
+            "INSERT INTO images VALUES ('p', 'image/webp', randomblob(2000000), 'T');"),
+       "T1"},
       {books_ + "/Gone.velloquine", "T2"},
       {book("Newer", "{}", "UPDATE meta SET value = '3' WHERE key = 'format_version';"), "T3"},
       {book("Not JSON", "{"), "T4"},

@@ -6,8 +6,8 @@ namespace velloquine {
 namespace {
 
 struct LanguagesCase {
-  const char* locale;                  // what the names come from
-  std::vector<const char*> names;      // as GLib lists them for that locale
+  const char* locale;              // what the names come from
+  std::vector<const char*> names;  // as GLib lists them for that locale
   std::vector<std::string> expected;
 };
 

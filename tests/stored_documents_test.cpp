@@ -49,15 +49,16 @@ std::vector<OddDocument> odd_documents() {
        R"({"workingTitle":"Tide \ud83d Salt","author":"\udc00","story":{"sentence":"lone \ud800\u0041, paired \ud83d\ude00"}})",
        Shown{"Tide " + fffd + " Salt", fffd}},
       {"ill-formed UTF-8",
-       "{\"workingTitle\":\"Tide \xE2\x82 Salt\xFF\",\"author\":\"\xF0\x9F\x98\",\"story\":{\"sentence\":\"\xED\xA0\x80\"}}",
+       "{\"workingTitle\":\"Tide \xE2\x82 "
+       "Salt\xFF\",\"author\":\"\xF0\x9F\x98\",\"story\":{\"sentence\":\"\xED\xA0\x80\"}}",
        Shown{"Tide " + fffd + " Salt" + fffd, fffd}},
       {"null", "null", std::nullopt},
       {"a text", R"("asd")", std::nullopt},
       {"a list", R"(["workingTitle","Salt"])", std::nullopt},
       {"a number", "17", std::nullopt},
       {"numbers beyond a double",
-       R"({"workingTitle":"Big","n":1e400,"m":-1e999,"k":123456789012345678901234567890,"w":1)" + std::string(400, '0') +
-           "}",
+       R"({"workingTitle":"Big","n":1e400,"m":-1e999,"k":123456789012345678901234567890,"w":1)" +
+           std::string(400, '0') + "}",
        Shown{"Big", ""}},
       {"500-deep nesting", R"({"workingTitle":"Deep","deep":)" + std::string(499, '[') + std::string(499, ']') + "}",
        std::nullopt},
@@ -163,7 +164,8 @@ TEST_F(StoredDocuments, ALoneSurrogateThePageWritesBackIsTheFffdStoredBefore) {
   const std::string state = "{\"workingTitle\":\"Tide " + std::string(kFffd) + " Salt\",\"notes\":\"x \\udc00y\"}";
   const CommandReply saved = call("book_save", {{"path", path}, {"request", {{"state", state}, {"at", kLater}}}});
   ASSERT_TRUE(saved.ok) << saved.text;
-  EXPECT_EQ(testing::summaries(history(path), records), std::vector<std::string>{R"(edit notes {"added":1,"removed":0})"});
+  EXPECT_EQ(testing::summaries(history(path), records),
+            std::vector<std::string>{R"(edit notes {"added":1,"removed":0})"});
 }
 
 }  // namespace

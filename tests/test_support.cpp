@@ -39,7 +39,8 @@ std::string read_file(const std::string& path) {
   return bytes.str();
 }
 
-std::vector<std::string> run_invoke(const std::vector<std::string>& lines, const std::map<std::string, std::string>& env,
+std::vector<std::string> run_invoke(const std::vector<std::string>& lines,
+                                    const std::map<std::string, std::string>& env,
                                     const std::vector<std::string>& options) {
   ScratchDir io;
   const std::string input = io.file("in.jsonl");

@@ -35,8 +35,9 @@ class TwoWindows : public ::testing::Test {
     return reply.value_or(CommandReply{});
   }
   std::string create(AppHandle& window, const std::string& name, const std::string& state) {
-    const CommandReply made = call(window, "book_create",
-                                   {{"path", dir_.file("books/" + name)}, {"state", state}, {"at", at()}, {"replace", true}});
+    const CommandReply made =
+        call(window, "book_create",
+             {{"path", dir_.file("books/" + name)}, {"state", state}, {"at", at()}, {"replace", true}});
     EXPECT_TRUE(made.ok) << made.text;
     return json::parse(made.text).get<std::string>();
   }
@@ -44,7 +45,8 @@ class TwoWindows : public ::testing::Test {
     return call(window, "book_open", {{"path", path}, {"at", at()}});
   }
   // Saves `title` as the whole notebook, with a time of its own each time.
-  CommandReply save(AppHandle& window, const std::string& path, const std::string& title, const json& extra = json::object()) {
+  CommandReply save(AppHandle& window, const std::string& path, const std::string& title,
+                    const json& extra = json::object()) {
     json request = {{"state", json({{"workingTitle", title}}).dump()}, {"changes", {"workingTitle"}}, {"at", at()}};
     request.update(extra);
     return call(window, "book_save", {{"path", path}, {"request", request}});

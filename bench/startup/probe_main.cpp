@@ -16,7 +16,9 @@ bool g_marks = false;
 int main(int argc, char** argv) {
   g_marks = argc > 1 && std::strcmp(argv[1], "--marks") == 0;
   if (g_marks) startup_mark("main");
-  velloquine::the_shell().on_view_created = [](WebKitWebView* view) { report_when_drawn(view, ".start-desk", g_marks); };
+  velloquine::the_shell().on_view_created = [](WebKitWebView* view) {
+    report_when_drawn(view, ".start-desk", g_marks);
+  };
   if (g_marks) {
     velloquine::the_shell().on_asset_request = [](const char* path) {
       const std::string name = std::string("asked for ") + path;

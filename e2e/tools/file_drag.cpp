@@ -36,8 +36,8 @@ void give_files(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint offer
   std::string text;
   if (offer == kUriList) {
     for (const std::string& uri : uris) text += uri + "\r\n";
-    gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8,
-                           reinterpret_cast<const guchar*>(text.data()), static_cast<gint>(text.size()));
+    gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8, reinterpret_cast<const guchar*>(text.data()),
+                           static_cast<gint>(text.size()));
   } else {
     for (const std::string& path : paths) text += path + "\n";
     gtk_selection_data_set_text(data, text.c_str(), static_cast<gint>(text.size()));
@@ -46,8 +46,8 @@ void give_files(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint offer
 }
 
 gboolean on_failed(GtkWidget*, GdkDragContext*, GtkDragResult result, gpointer) {
-  static const char* const kReasons[] = {"success", "no-target", "user-cancelled", "timeout-expired", "grab-broken",
-                                         "error"};
+  static const char* const kReasons[] = {"success",         "no-target",   "user-cancelled",
+                                         "timeout-expired", "grab-broken", "error"};
   failed = true;
   say(std::string("failed ") + (result >= 0 && result <= GTK_DRAG_RESULT_ERROR ? kReasons[result] : "unknown"));
   return TRUE;  // no animation of the icon flying back

@@ -14,8 +14,8 @@ Status refuse_nul_in_book_path(const std::string& path) {
 
 Outcome<Db> open_book_connection(const std::string& path) {
   if (auto clean = refuse_nul_in_book_path(path); !clean) return clean.failure();
-  constexpr int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
-                        SQLITE_OPEN_EXRESCODE;
+  constexpr int flags =
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
   Db db(raw);
@@ -25,8 +25,8 @@ Outcome<Db> open_book_connection(const std::string& path) {
     return fail(std::move(text));
   }
   if (sqlite3_busy_timeout(db.get(), 5000) != SQLITE_OK) return fail(db_error(db.get()));
-  if (auto pragmas = exec_batch(db.get(),
-                                "PRAGMA foreign_keys = ON; PRAGMA journal_mode = DELETE; PRAGMA secure_delete = ON;");
+  if (auto pragmas =
+          exec_batch(db.get(), "PRAGMA foreign_keys = ON; PRAGMA journal_mode = DELETE; PRAGMA secure_delete = ON;");
       !pragmas) {
     return pragmas.failure();
   }

@@ -18,7 +18,7 @@ inline Failure fail(std::string text) { return Failure{std::move(text)}; }
 template <typename T>
 class Outcome {
  public:
-  Outcome(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT
+  Outcome(T value) : state_(std::in_place_index<0>, std::move(value)) {}                 // NOLINT
   Outcome(Failure failure) : state_(std::in_place_index<1>, std::move(failure.text)) {}  // NOLINT
 
   bool ok() const { return state_.index() == 0; }

@@ -10,7 +10,9 @@
 namespace velloquine {
 namespace {
 
-bool is_number_byte(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
+bool is_number_byte(char c) {
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
 
 // Whether the token is a JSON number too large for a double. Only a number
 // with an exponent or of more than 308 digits can be.

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include <simdjson.h>
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
-#include <simdjson.h>
 
 #include "json_text.h"
 #include "plain_text.h"
@@ -203,8 +203,8 @@ class Flattener {
         if (id_base + index >= ids_.size()) return false;
         segment = ids_[id_base + index];
       } else {
-        segment = std::string_view(digits, static_cast<std::size_t>(
-                                               std::to_chars(digits, digits + sizeof digits, index).ptr - digits));
+        segment = std::string_view(
+            digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, index).ptr - digits));
       }
       const std::size_t begin = out_.size();
       push_segment(segment);
@@ -380,9 +380,9 @@ class Flattener {
   DecodedTexts& decoded_;
   PathTexts& paths_;
   const char* input_end_;
-  std::string path_;                      // the path of the value being walked
-  std::vector<Member> members_;           // of the objects and arrays being walked, innermost last
-  std::vector<std::string_view> ids_;     // the ids of the arrays being walked, innermost last
+  std::string path_;                   // the path of the value being walked
+  std::vector<Member> members_;        // of the objects and arrays being walked, innermost last
+  std::vector<std::string_view> ids_;  // the ids of the arrays being walked, innermost last
   std::vector<std::uint32_t> order_;
   std::vector<FlatState::Entry> scratch_;
   bool needs_sort_ = false;
@@ -497,9 +497,8 @@ FlatState flatten_state_text(PaddedText text) {
   if (!needs_sort) return flat;
   // Paths in byte order; of equal paths the one added last wins.
   auto& entries = flat.entries_;
-  std::stable_sort(entries.begin(), entries.end(), [](const FlatState::Entry& a, const FlatState::Entry& b) {
-    return a.first < b.first;
-  });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const FlatState::Entry& a, const FlatState::Entry& b) { return a.first < b.first; });
   std::size_t kept = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (kept > 0 && entries[kept - 1].first == entries[i].first) entries[kept - 1] = std::move(entries[i]);
@@ -513,24 +512,36 @@ FlatState flatten_state_text(PaddedText text) {
 bool leaves_equal(const Leaf& a, const Leaf& b) {
   if (a.kind != b.kind) return false;
   switch (a.kind) {
-    case Leaf::Kind::kNull: return true;
-    case Leaf::Kind::kBoolean: return a.boolean == b.boolean;
-    case Leaf::Kind::kText: return a.text == b.text;
-    case Leaf::Kind::kUnsigned: return a.unsigned_value == b.unsigned_value;
-    case Leaf::Kind::kNegative: return a.negative_value == b.negative_value;
-    case Leaf::Kind::kFloating: return a.floating == b.floating;
+    case Leaf::Kind::kNull:
+      return true;
+    case Leaf::Kind::kBoolean:
+      return a.boolean == b.boolean;
+    case Leaf::Kind::kText:
+      return a.text == b.text;
+    case Leaf::Kind::kUnsigned:
+      return a.unsigned_value == b.unsigned_value;
+    case Leaf::Kind::kNegative:
+      return a.negative_value == b.negative_value;
+    case Leaf::Kind::kFloating:
+      return a.floating == b.floating;
   }
   return false;
 }
 
 std::string leaf_json(const Leaf& leaf) {
   switch (leaf.kind) {
-    case Leaf::Kind::kNull: return "null";
-    case Leaf::Kind::kBoolean: return leaf.boolean ? "true" : "false";
-    case Leaf::Kind::kText: return compact_json(nlohmann::json(std::string(leaf.text)));
-    case Leaf::Kind::kUnsigned: return std::to_string(leaf.unsigned_value);
-    case Leaf::Kind::kNegative: return std::to_string(leaf.negative_value);
-    case Leaf::Kind::kFloating: return compact_json(nlohmann::json(leaf.floating));
+    case Leaf::Kind::kNull:
+      return "null";
+    case Leaf::Kind::kBoolean:
+      return leaf.boolean ? "true" : "false";
+    case Leaf::Kind::kText:
+      return compact_json(nlohmann::json(std::string(leaf.text)));
+    case Leaf::Kind::kUnsigned:
+      return std::to_string(leaf.unsigned_value);
+    case Leaf::Kind::kNegative:
+      return std::to_string(leaf.negative_value);
+    case Leaf::Kind::kFloating:
+      return compact_json(nlohmann::json(leaf.floating));
   }
   return "null";
 }

@@ -80,7 +80,12 @@ Status append_history_record(HistoryWriter& writer, std::string_view kind, std::
     writer.insert.emplace(std::move(*insert));
   }
   Statement& insert = *writer.insert;
-  insert.bind(1, writer.last_seq).bind(2, writer.at).bind(3, kind).bind(4, path).bind(5, text).bind(6, writer.last_hash);
+  insert.bind(1, writer.last_seq)
+      .bind(2, writer.at)
+      .bind(3, kind)
+      .bind(4, path)
+      .bind(5, text)
+      .bind(6, writer.last_hash);
   return insert.run();
 }
 

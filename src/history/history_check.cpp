@@ -34,8 +34,9 @@ class EntryDataReader {
   bool boolean(bool) { return scalar(); }
   bool number_integer(std::int64_t n) { return integer(n); }
   bool number_unsigned(std::uint64_t n) {
-    return n <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? integer(static_cast<std::int64_t>(n))
-                                                                                     : scalar();
+    return n <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+               ? integer(static_cast<std::int64_t>(n))
+               : scalar();
   }
   bool number_float(double, const string_t&) { return scalar(); }
   bool string(string_t& text) {
@@ -89,11 +90,20 @@ class EntryDataReader {
   bool value(std::int64_t n) {
     if (depth_ != 1) return true;
     switch (member_) {
-      case Member::kAdded: added_ = n; break;
-      case Member::kRemoved: removed_ = n; break;
-      case Member::kCharacters: characters_ = n; break;
-      case Member::kReason: reason_.reset(); break;
-      case Member::kOther: break;
+      case Member::kAdded:
+        added_ = n;
+        break;
+      case Member::kRemoved:
+        removed_ = n;
+        break;
+      case Member::kCharacters:
+        characters_ = n;
+        break;
+      case Member::kReason:
+        reason_.reset();
+        break;
+      case Member::kOther:
+        break;
     }
     return true;
   }
@@ -280,7 +290,7 @@ ordered_json write_history_check(const HistoryCheck& check) {
 
 WorkRecordEntry work_record_entry(std::string at, std::string kind, std::string path, std::string_view data) {
   EntryData members = read_entry_data(data);
-  return WorkRecordEntry{std::move(at), std::move(kind),   std::move(path),          members.added,
+  return WorkRecordEntry{std::move(at),   std::move(kind),    std::move(path),          members.added,
                          members.removed, members.characters, std::move(members.reason)};
 }
 

@@ -86,8 +86,9 @@ Status append_tally(HistoryWriter& writer, const FlatState& state) {
     characters += character_count(text);
     print.update(path).update("=").update(text).update("\n");
   }
-  return append_history_record(writer, history_kind::kTally, "",
-                               json{{"characters", characters}, {"fields", state.size()}, {"print", print.finish_hex()}});
+  return append_history_record(
+      writer, history_kind::kTally, "",
+      json{{"characters", characters}, {"fields", state.size()}, {"print", print.finish_hex()}});
 }
 
 Status start_book_history(sqlite3* db, std::string_view state, std::string_view at) {
@@ -115,24 +116,21 @@ Status record_save_history(sqlite3* db, std::string_view old_state, std::string_
 
 Status record_save_history(sqlite3* db, std::string_view old_state, std::string_view new_state, std::string_view at,
                            const std::vector<StoredPicture>& added_pictures,
-                           const std::vector<std::string>& removed_ids, std::int64_t pasted,
-                           const DiffClock& clock) {
+                           const std::vector<std::string>& removed_ids, std::int64_t pasted, const DiffClock& clock) {
   return record_save_history(db, PaddedText::copy_of(old_state), new_state, at, added_pictures, removed_ids, pasted,
                              clock);
 }
 
 Status record_save_history(sqlite3* db, PaddedText old_state, std::string_view new_state, std::string_view at,
                            const std::vector<StoredPicture>& added_pictures,
-                           const std::vector<std::string>& removed_ids, std::int64_t pasted,
-                           const DiffClock& clock) {
+                           const std::vector<std::string>& removed_ids, std::int64_t pasted, const DiffClock& clock) {
   return record_save_history(db, flatten_state_text(std::move(old_state)), new_state, at, added_pictures, removed_ids,
                              pasted, clock);
 }
 
 Status record_save_history(sqlite3* db, FlatState before, std::string_view new_state, std::string_view at,
                            const std::vector<StoredPicture>& added_pictures,
-                           const std::vector<std::string>& removed_ids, std::int64_t pasted,
-                           const DiffClock& clock) {
+                           const std::vector<std::string>& removed_ids, std::int64_t pasted, const DiffClock& clock) {
   if (auto schema = exec_batch(db, kHistorySchema); !schema) return schema;
   const FlatState after = flatten_state_text(new_state);
 
@@ -166,7 +164,8 @@ Status record_save_history(sqlite3* db, FlatState before, std::string_view new_s
   }
 
   for (const auto& [id, bytes] : added_pictures) {
-    if (auto s = append_history_record(*writer, history_kind::kPictureAdded, id, json{{"print", sha256_hex(bytes)}}); !s) {
+    if (auto s = append_history_record(*writer, history_kind::kPictureAdded, id, json{{"print", sha256_hex(bytes)}});
+        !s) {
       return s;
     }
   }

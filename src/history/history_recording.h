@@ -34,8 +34,7 @@ Status record_save_history(sqlite3* db, std::string_view old_state, std::string_
 // still to compare are counted coarsely.
 Status record_save_history(sqlite3* db, std::string_view old_state, std::string_view new_state, std::string_view at,
                            const std::vector<StoredPicture>& added_pictures,
-                           const std::vector<std::string>& removed_ids, std::int64_t pasted,
-                           const DiffClock& clock);
+                           const std::vector<std::string>& removed_ids, std::int64_t pasted, const DiffClock& clock);
 
 // The clock of a save's text comparisons: std::chrono::steady_clock.
 const DiffClock& steady_diff_clock();

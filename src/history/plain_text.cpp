@@ -39,7 +39,12 @@ std::string replace_all(const std::string& text, std::string_view from, std::str
 std::string decode_entities(std::string text) {
   if (text.find('&') == std::string::npos) return text;
   constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kEntities = {{
-      {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"},
+      {"&nbsp;", " "},
+      {"&lt;", "<"},
+      {"&gt;", ">"},
+      {"&quot;", "\""},
+      {"&#39;", "'"},
+      {"&amp;", "&"},
   }};
   for (const auto& [from, to] : kEntities) text = replace_all(text, from, to);
   return text;

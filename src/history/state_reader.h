@@ -5,12 +5,12 @@
 // these. Only the history library's own sources include this header:
 // simdjson is private to the library.
 
+#include <simdjson.h>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <simdjson.h>
 #include <string_view>
 #include <vector>
 

@@ -16,8 +16,7 @@ namespace {
 using TimePoint = std::chrono::steady_clock::time_point;
 
 template <typename Char, typename Now>
-DiffCounts myers_counts(std::span<const Char> before, std::span<const Char> after, TimePoint deadline,
-                        const Now& now) {
+DiffCounts myers_counts(std::span<const Char> before, std::span<const Char> after, TimePoint deadline, const Now& now) {
   // What both share at the start and at the end is no change.
   std::size_t prefix = 0;
   while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) ++prefix;
@@ -78,7 +77,8 @@ DiffCounts myers_counts(std::span<const Char> before, std::span<const Char> afte
     if (best_reach < 0) break;
     const std::int64_t x = at(best_k);
     const std::int64_t y = x - best_k;
-    return {static_cast<std::uint64_t>((d - best_k) / 2 + (m - y)), static_cast<std::uint64_t>((d + best_k) / 2 + (n - x))};
+    return {static_cast<std::uint64_t>((d - best_k) / 2 + (m - y)),
+            static_cast<std::uint64_t>((d + best_k) / 2 + (n - x))};
   }
   return {static_cast<std::uint64_t>(m), static_cast<std::uint64_t>(n)};
 }
@@ -91,7 +91,8 @@ class Alphabet {
  public:
   static constexpr std::size_t kWords = (kScalarValueLimit + 63) / 64;
 
-  Alphabet(std::string_view a, std::string_view b) : seen_(new std::uint64_t[kWords]()), below_(new std::uint32_t[kWords]) {
+  Alphabet(std::string_view a, std::string_view b)
+      : seen_(new std::uint64_t[kWords]()), below_(new std::uint32_t[kWords]) {
     for_each_scalar_value(a, [&](char32_t value) { mark(value), ++length_a_; });
     for_each_scalar_value(b, [&](char32_t value) { mark(value), ++length_b_; });
     std::uint32_t total = 0;
@@ -141,8 +142,8 @@ class Alphabet {
 constexpr std::size_t kRenamedFrom = 64 * 1024;
 
 template <typename Char>
-DiffCounts renamed_counts(const Alphabet& alphabet, std::string_view before, std::string_view after,
-                          TimePoint deadline, const DiffClock& clock) {
+DiffCounts renamed_counts(const Alphabet& alphabet, std::string_view before, std::string_view after, TimePoint deadline,
+                          const DiffClock& clock) {
   const auto a = alphabet.renamed<Char>(before, alphabet.length_a());
   const auto b = alphabet.renamed<Char>(after, alphabet.length_b());
   return myers_counts<Char>(std::span<const Char>(a), std::span<const Char>(b), deadline, clock);
@@ -152,7 +153,8 @@ DiffCounts renamed_counts(const Alphabet& alphabet, std::string_view before, std
 
 DiffCounts diff_counts(std::u32string_view before, std::u32string_view after, TimePoint deadline) {
   return myers_counts<char32_t>(std::span<const char32_t>(before.data(), before.size()),
-                               std::span<const char32_t>(after.data(), after.size()), deadline, [] { return std::chrono::steady_clock::now(); });
+                                std::span<const char32_t>(after.data(), after.size()), deadline,
+                                [] { return std::chrono::steady_clock::now(); });
 }
 
 DiffCounts diff_text_counts(std::string_view before, std::string_view after, TimePoint deadline,

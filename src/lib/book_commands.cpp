@@ -8,8 +8,8 @@
 
 #include "app_info.h"
 #include "base64.h"
-#include "book_fingerprint.h"
 #include "book_file.h"
+#include "book_fingerprint.h"
 #include "book_save.h"
 #include "command_bodies.h"
 #include "folders.h"
@@ -97,7 +97,8 @@ Outcome<BookDocument> open_book_document(const std::string& path) {
   // leaves the bytes on their overflow pages unread.
   auto rows = Statement::prepare(db->get(), "SELECT typeof(id), typeof(mime), typeof(bytes) FROM images");
   if (!rows) return rows.failure();
-  static constexpr std::pair<const char*, int> kColumns[] = {{"id", SQLITE_TEXT}, {"mime", SQLITE_TEXT}, {"bytes", SQLITE_BLOB}};
+  static constexpr std::pair<const char*, int> kColumns[] = {
+      {"id", SQLITE_TEXT}, {"mime", SQLITE_TEXT}, {"bytes", SQLITE_BLOB}};
   for (;;) {
     auto row = rows->step();
     if (!row) return row.failure();
@@ -151,14 +152,15 @@ Outcome<std::string> create_book_file(const std::string& path, const std::string
     }
     const Status built = in_write_transaction(db->get(), [&]() -> Status {
       if (auto s = exec_batch(db->get(), kBookSchema); !s) return s;
-      auto meta = Statement::prepare(db->get(),
-                                     "INSERT INTO meta (key, value) VALUES ('format_version', ?1), ('app_version', ?2), "
-                                     "('created_at', ?3)");
+      auto meta =
+          Statement::prepare(db->get(),
+                             "INSERT INTO meta (key, value) VALUES ('format_version', ?1), ('app_version', ?2), "
+                             "('created_at', ?3)");
       if (!meta) return meta.failure();
       meta->bind(1, std::string_view(kFormatVersion)).bind(2, std::string_view(kAppVersion)).bind(3, at);
       if (auto s = meta->run(); !s) return s;
-      auto book = Statement::prepare(db->get(),
-                                     "INSERT INTO book (id, state, created_at, updated_at) VALUES (1, ?1, ?2, ?2)");
+      auto book =
+          Statement::prepare(db->get(), "INSERT INTO book (id, state, created_at, updated_at) VALUES (1, ?1, ?2, ?2)");
       if (!book) return book.failure();
       book->bind(1, state).bind(2, at);
       if (auto s = book->run(); !s) return s;

@@ -23,8 +23,7 @@ struct OpenedBookFile {
 // (book_document.h). Writes nothing. With `fingerprint` given,
 // the book's fingerprint is read into it too (none when it cannot be read),
 // before the document, so that it is never newer than what was read.
-Outcome<OpenedBookFile> open_book_file(const std::string& path,
-                                       std::optional<BookFingerprint>* fingerprint = nullptr);
+Outcome<OpenedBookFile> open_book_file(const std::string& path, std::optional<BookFingerprint>* fingerprint = nullptr);
 
 // The document of the book that open_book_file would read, failing where it
 // fails, without reading or encoding the pictures' bytes.

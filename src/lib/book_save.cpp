@@ -28,8 +28,8 @@ Outcome<PaddedText> read_book_state_padded(sqlite3* db) {
                                   "WHERE lower(name) IN ('rowid', '_rowid_', 'oid'))");
   if (query) {
     auto row = query->step();
-    if (row && *row && sqlite3_column_type(query->handle(), 0) == SQLITE_INTEGER &&
-        query->column_text(1) == "text" && query->column_text(2) == "UTF-8") {
+    if (row && *row && sqlite3_column_type(query->handle(), 0) == SQLITE_INTEGER && query->column_text(1) == "text" &&
+        query->column_text(2) == "UTF-8") {
       const std::int64_t rowid = query->column_int64(0);
       query->reset();
       if (auto text = read_cell_padded(db, "book", "state", rowid)) return std::move(*text);

@@ -33,8 +33,10 @@ ArgLookup look_up_arg(const CommandPayload& payload, std::string_view command, s
   ArgLookup lookup;
   if (payload.is_raw) {
     std::string reason = "command ";
-    reason.append(command).append(" expected a value for key ").append(key).append(
-        " but the IPC call used a bytes payload");
+    reason.append(command)
+        .append(" expected a value for key ")
+        .append(key)
+        .append(" but the IPC call used a bytes payload");
     lookup.raw_failure = std::move(reason);
     return lookup;
   }
@@ -57,7 +59,8 @@ namespace {
 Outcome<std::string> string_arg(const ArgLookup& lookup, std::string_view command, std::string_view key, bool take) {
   if (lookup.raw_failure) return fail(invalid_args_text(key, command, *lookup.raw_failure));
   if (lookup.value == nullptr) return fail(missing_key_text(command, key));
-  if (!lookup.value->is_string()) return fail(invalid_args_text(key, command, invalid_type_reason(*lookup.value, "a string")));
+  if (!lookup.value->is_string())
+    return fail(invalid_args_text(key, command, invalid_type_reason(*lookup.value, "a string")));
   if (take) return std::move(const_cast<nlohmann::json*>(lookup.value)->get_ref<std::string&>());
   return lookup.value->get<std::string>();
 }
@@ -76,7 +79,8 @@ Outcome<bool> read_bool_arg(const CommandPayload& payload, std::string_view comm
   const ArgLookup lookup = look_up_arg(payload, command, key);
   if (lookup.raw_failure) return fail(invalid_args_text(key, command, *lookup.raw_failure));
   if (lookup.value == nullptr) return fail(missing_key_text(command, key));
-  if (!lookup.value->is_boolean()) return fail(invalid_args_text(key, command, invalid_type_reason(*lookup.value, "a boolean")));
+  if (!lookup.value->is_boolean())
+    return fail(invalid_args_text(key, command, invalid_type_reason(*lookup.value, "a boolean")));
   return lookup.value->get<bool>();
 }
 
@@ -85,7 +89,8 @@ Outcome<std::optional<std::string>> read_optional_string_arg(const CommandPayloa
   const ArgLookup lookup = look_up_arg(payload, command, key);
   if (lookup.raw_failure) return fail(invalid_args_text(key, command, *lookup.raw_failure));
   if (lookup.value == nullptr || lookup.value->is_null()) return std::optional<std::string>{};
-  if (!lookup.value->is_string()) return fail(invalid_args_text(key, command, invalid_type_reason(*lookup.value, "a string")));
+  if (!lookup.value->is_string())
+    return fail(invalid_args_text(key, command, invalid_type_reason(*lookup.value, "a string")));
   return std::optional<std::string>{lookup.value->get<std::string>()};
 }
 

@@ -16,7 +16,7 @@ using Runner = CommandResult (*)(CommandPayload&, AppHandle&);
 // were read; the first argument that fails is the answer.
 template <typename Body, typename... Readers>
 CommandResult with_args(Body body, Readers... readers) {
-  return [&]<std::size_t... I>(std::index_sequence<I...>) -> CommandResult {
+  return [&]<std::size_t... I>(std::index_sequence<I...>)->CommandResult {
     std::tuple<std::optional<decltype(readers())>...> args{};
     std::optional<Failure> failure;
     auto read_one = [&](auto& slot, auto& reader) {
@@ -28,7 +28,8 @@ CommandResult with_args(Body body, Readers... readers) {
     (read_one(std::get<I>(args), readers), ...);
     if (failure) return *failure;
     return body(**std::get<I>(args)...);
-  }(std::index_sequence_for<Readers...>{});
+  }
+  (std::index_sequence_for<Readers...>{});
 }
 
 #define VQ_STRING(key) [&] { return take_string_arg(payload, command, key); }
@@ -43,8 +44,9 @@ constexpr CommandEntry kCommands[] = {
     {"book_open",
      [](CommandPayload& payload, AppHandle& app) {
        constexpr std::string_view command = "book_open";
-       return with_args([&](const std::string& path, const std::string& at) { return book_open_command(app, path, at); },
-                        VQ_STRING("path"), VQ_STRING("at"));
+       return with_args(
+           [&](const std::string& path, const std::string& at) { return book_open_command(app, path, at); },
+           VQ_STRING("path"), VQ_STRING("at"));
      }},
     {"book_save",
      [](CommandPayload& payload, AppHandle& app) {
@@ -56,11 +58,9 @@ constexpr CommandEntry kCommands[] = {
     {"book_create",
      [](CommandPayload& payload, AppHandle& app) {
        constexpr std::string_view command = "book_create";
-       return with_args(
-           [&](const std::string& path, const std::string& state, const std::string& at, bool replace) {
-             return book_create_command(app, path, state, at, replace);
-           },
-           VQ_STRING("path"), VQ_STRING("state"), VQ_STRING("at"), VQ_BOOL("replace"));
+       return with_args([&](const std::string& path, const std::string& state, const std::string& at,
+                            bool replace) { return book_create_command(app, path, state, at, replace); },
+                        VQ_STRING("path"), VQ_STRING("state"), VQ_STRING("at"), VQ_BOOL("replace"));
      }},
     {"recent_books", [](CommandPayload&, AppHandle& app) { return recent_books_command(app); }},
     {"next_wip_number", [](CommandPayload&, AppHandle& app) { return next_wip_number_command(app); }},
@@ -81,9 +81,8 @@ constexpr CommandEntry kCommands[] = {
     {"set_notebook_menu",
      [](CommandPayload& payload, AppHandle& app) {
        constexpr std::string_view command = "set_notebook_menu";
-       return with_args(
-           [&](const std::optional<std::string>& style) { return set_notebook_menu_command(app, style); },
-           [&] { return read_optional_string_arg(payload, command, "style"); });
+       return with_args([&](const std::optional<std::string>& style) { return set_notebook_menu_command(app, style); },
+                        [&] { return read_optional_string_arg(payload, command, "style"); });
      }},
     {"book_history_check",
      [](CommandPayload& payload, AppHandle& app) {

@@ -72,12 +72,12 @@ CommandResult book_work_record_command(AppHandle&, const std::string& path) {
   out.reserve(room + static_cast<std::size_t>(guess) * 160);
   prefer_huge_pages(out.data(), out.capacity());
   bool first = true;
-  auto check = verify_history(db->get(), [&](std::string_view at, std::string_view kind, std::string_view record_path,
-                                             std::string_view data) {
-    if (!first) out.push_back(',');
-    first = false;
-    append_work_record_entry(out, at, kind, record_path, data);
-  });
+  auto check = verify_history(
+      db->get(), [&](std::string_view at, std::string_view kind, std::string_view record_path, std::string_view data) {
+        if (!first) out.push_back(',');
+        first = false;
+        append_work_record_entry(out, at, kind, record_path, data);
+      });
   if (!check) return check.failure();
   out.replace(0, room, work_record_opening(*check));
   out.append("],\"head\":");

@@ -43,13 +43,26 @@ std::string quoted_text(const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     switch (c) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\0': out += "\\0"; continue;
-      default: break;
+      case '"':
+        out += "\\\"";
+        continue;
+      case '\\':
+        out += "\\\\";
+        continue;
+      case '\n':
+        out += "\\n";
+        continue;
+      case '\r':
+        out += "\\r";
+        continue;
+      case '\t':
+        out += "\\t";
+        continue;
+      case '\0':
+        out += "\\0";
+        continue;
+      default:
+        break;
     }
     if (c < 0x20 || c == 0x7F) {
       char code[16];
@@ -77,16 +90,26 @@ std::string quoted_text(const std::string& text) {
 std::string describe_json_value(const nlohmann::json& value) {
   using value_t = nlohmann::json::value_t;
   switch (value.type()) {
-    case value_t::null: return "null";
-    case value_t::boolean: return value.get<bool>() ? "boolean `true`" : "boolean `false`";
-    case value_t::number_unsigned: return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
-    case value_t::number_integer: return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
-    case value_t::number_float: return "floating point `" + plain_float_text(value.get<double>()) + "`";
-    case value_t::string: return "string " + quoted_text(value.get_ref<const std::string&>());
-    case value_t::array: return "sequence";
-    case value_t::object: return "map";
-    case value_t::binary: return "byte array";
-    case value_t::discarded: break;
+    case value_t::null:
+      return "null";
+    case value_t::boolean:
+      return value.get<bool>() ? "boolean `true`" : "boolean `false`";
+    case value_t::number_unsigned:
+      return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
+    case value_t::number_integer:
+      return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
+    case value_t::number_float:
+      return "floating point `" + plain_float_text(value.get<double>()) + "`";
+    case value_t::string:
+      return "string " + quoted_text(value.get_ref<const std::string&>());
+    case value_t::array:
+      return "sequence";
+    case value_t::object:
+      return "map";
+    case value_t::binary:
+      return "byte array";
+    case value_t::discarded:
+      break;
   }
   return "null";
 }

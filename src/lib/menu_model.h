@@ -10,7 +10,7 @@
 namespace velloquine {
 
 struct StyleRow {
-  std::string_view style;    // the binder style id
+  std::string_view style;  // the binder style id
   std::string_view label;
   std::string_view item_id;  // "look-" + style
   bool checked_when_built;

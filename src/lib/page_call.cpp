@@ -1,7 +1,7 @@
 #include "page_call.h"
 
-#include <cstring>
 #include <simdjson.h>
+#include <cstring>
 
 #include "json_text.h"
 
@@ -30,7 +30,9 @@ namespace od = simdjson::ondemand;
 // parser's own checks. Any such four characters count, also where the
 // backslash is itself escaped: that call is then merely read the slow way.
 bool may_escape_surrogate(std::string_view text) {
-  const auto surrogate_digit = [](char c) { return (c >= '8' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+  const auto surrogate_digit = [](char c) {
+    return (c >= '8' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  };
   const char* p = text.data();
   const char* const end = p + text.size();
   while (end - p >= 4) {

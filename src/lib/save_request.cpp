@@ -9,7 +9,8 @@ namespace {
 constexpr std::string_view kExpectedStruct = "struct SaveRequest";
 constexpr std::size_t kFieldCount = 6;
 enum Field : std::size_t { kState, kAddImages, kRemoveImages, kChanges, kPasted, kAt };
-constexpr std::string_view kFieldNames[kFieldCount] = {"state", "add_images", "remove_images", "changes", "pasted", "at"};
+constexpr std::string_view kFieldNames[kFieldCount] = {"state",   "add_images", "remove_images",
+                                                       "changes", "pasted",     "at"};
 
 Failure wrong_type(const nlohmann::json& found, std::string_view wanted) {
   return fail(invalid_type_reason(found, wanted));
@@ -94,7 +95,8 @@ Status read_field(SaveRequest& request, std::size_t field, Json& value) {
       request.at = std::move(*text);
       return done();
     }
-    default: return done();
+    default:
+      return done();
   }
 }
 
@@ -108,7 +110,8 @@ Outcome<SaveRequest> read_from_array(Json& array) {
     }
     if (auto status = read_field(request, field, array[field]); !status) return status.failure();
   }
-  if (length > kFieldCount) return fail("invalid length " + std::to_string(length) + ", expected fewer elements in array");
+  if (length > kFieldCount)
+    return fail("invalid length " + std::to_string(length) + ", expected fewer elements in array");
   return request;
 }
 

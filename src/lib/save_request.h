@@ -11,12 +11,12 @@
 namespace velloquine {
 
 struct SaveRequest {
-  std::string state;                                             // the notebook as JSON text, without pictures
-  std::vector<std::pair<std::string, std::string>> add_images;   // picture id → data URL
-  std::vector<std::string> remove_images;                        // picture ids
-  std::vector<std::string> changes;                              // one change summary each
-  std::int64_t pasted = 0;                                       // characters pasted since the last save
-  std::string at;                                                // the save's time
+  std::string state;                                            // the notebook as JSON text, without pictures
+  std::vector<std::pair<std::string, std::string>> add_images;  // picture id → data URL
+  std::vector<std::string> remove_images;                       // picture ids
+  std::vector<std::string> changes;                             // one change summary each
+  std::int64_t pasted = 0;                                      // characters pasted since the last save
+  std::string at;                                               // the save's time
 };
 
 // Reads a request from a JSON object (members by name, any order, unknown

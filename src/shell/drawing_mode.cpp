@@ -45,7 +45,8 @@ std::vector<RenderNode> render_nodes(const std::string& root) {
 
 DrawingMode choose_drawing_mode(const std::vector<RenderNode>& nodes) {
   const bool device = std::any_of(nodes.begin(), nodes.end(), [](const RenderNode& node) {
-    return node.usable && std::find(kSoftwareDrivers.begin(), kSoftwareDrivers.end(), node.driver) == kSoftwareDrivers.end();
+    return node.usable &&
+           std::find(kSoftwareDrivers.begin(), kSoftwareDrivers.end(), node.driver) == kSoftwareDrivers.end();
   });
   return device ? DrawingMode::kEngineDefault : DrawingMode::kCpu;
 }

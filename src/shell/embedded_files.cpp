@@ -36,9 +36,10 @@ std::optional<std::string> embedded_file_content(const EmbeddedFileTable& table,
 
 std::string_view content_type_for(std::string_view path) {
   static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
-      {".html", "text/html"},   {".js", "text/javascript"}, {".mjs", "text/javascript"}, {".css", "text/css"},
-      {".woff2", "font/woff2"}, {".woff", "font/woff"},     {".ttf", "font/ttf"},        {".jpg", "image/jpeg"},
-      {".jpeg", "image/jpeg"},  {".png", "image/png"},      {".webp", "image/webp"},     {".svg", "image/svg+xml"},
+      {".html", "text/html"},        {".js", "text/javascript"},    {".mjs", "text/javascript"},
+      {".css", "text/css"},          {".woff2", "font/woff2"},      {".woff", "font/woff"},
+      {".ttf", "font/ttf"},          {".jpg", "image/jpeg"},        {".jpeg", "image/jpeg"},
+      {".png", "image/png"},         {".webp", "image/webp"},       {".svg", "image/svg+xml"},
       {".json", "application/json"}, {".wasm", "application/wasm"}, {".ico", "image/x-icon"},
   };
   for (const auto& [extension, type] : kTypes) {

@@ -108,7 +108,8 @@ void run_file_dialog(Shell& shell, const ServiceArgs& args, ShellReply& reply, b
     } else {
       char* folder = g_path_get_dirname(default_path.c_str());
       char* name = g_path_get_basename(default_path.c_str());
-      if (g_file_test(folder, G_FILE_TEST_IS_DIR)) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder);
+      if (g_file_test(folder, G_FILE_TEST_IS_DIR))
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder);
       if (saving) gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name);
       else gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(chooser), default_path.c_str());
       g_free(folder);

@@ -78,7 +78,9 @@ Outcome<std::string> GtkPlatform::app_data_dir() const {
   return std::string(data) + "/" + kAppIdentifier;
 }
 
-Status GtkPlatform::open_with_default_handler(const std::string& target) { return open_uri_with_default_handler(target); }
+Status GtkPlatform::open_with_default_handler(const std::string& target) {
+  return open_uri_with_default_handler(target);
+}
 
 Status GtkPlatform::set_menu_item_enabled(const std::string& item_id, bool enabled) {
   const auto item = style_items_.find(item_id);

@@ -209,7 +209,8 @@ void restore_main_window(Shell& shell) {
   gtk_window_set_keep_above(GTK_WINDOW(shell.window), FALSE);
   const PageSize size = resize_to_opening_size(shell, kOpeningPageSize, kMinPageSize);
   GdkWindow* window = gtk_widget_get_window(shell.window);
-  GdkMonitor* monitor = window != nullptr ? gdk_display_get_monitor_at_window(gdk_display_get_default(), window) : nullptr;
+  GdkMonitor* monitor =
+      window != nullptr ? gdk_display_get_monitor_at_window(gdk_display_get_default(), window) : nullptr;
   if (monitor == nullptr) return;
   GdkRectangle work{};
   gdk_monitor_get_workarea(monitor, &work);
@@ -276,9 +277,8 @@ void turn_on_spell_checking(WebKitWebContext* context) {
 
 WebKitWebContext* make_web_context(const std::string& data_folder) {
   const std::string storage = data_folder + "/webview";
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", storage.c_str(),
-                                                                  "base-cache-directory", (storage + "/cache").c_str(),
-                                                                  nullptr);
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+      "base-data-directory", storage.c_str(), "base-cache-directory", (storage + "/cache").c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   webkit_web_context_register_uri_scheme(context, kScheme, answer_asset_request, nullptr, nullptr);

@@ -14,9 +14,9 @@
 namespace velloquine {
 
 struct PermissionSet {
-  std::string window;                                // the one window the list is for
+  std::string window;                                    // the one window the list is for
   std::map<std::string, std::set<std::string>> allowed;  // service → calls
-  std::vector<std::string> opener_url_patterns;      // "mailto:*", …
+  std::vector<std::string> opener_url_patterns;          // "mailto:*", …
 };
 
 Outcome<PermissionSet> parse_permission_set(std::string_view json_text);

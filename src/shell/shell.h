@@ -57,9 +57,9 @@ struct PageSize {
 // A close request on its way to the page behind the keys the web view
 // still holds (see main_window.cpp).
 struct PendingClose {
-  bool marker_out = false;  // the marker key sent, not yet back
-  guint check = 0;          // the timer of the next look at the page's progress
-  long long keys_seen = -1; // key events the page had taken at the last look
+  bool marker_out = false;   // the marker key sent, not yet back
+  guint check = 0;           // the timer of the next look at the page's progress
+  long long keys_seen = -1;  // key events the page had taken at the last look
 };
 
 struct Shell {

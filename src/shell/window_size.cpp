@@ -58,8 +58,10 @@ std::pair<int, int> frame_growth(Shell& shell) {
   if (window != nullptr) {
     if (const auto sides = declared_frame(window)) {
       const int scale = std::max(1, gdk_window_get_scale_factor(window));
-      shell.frame_growth.width = std::max(shell.frame_growth.width, static_cast<int>(((*sides)[0] + (*sides)[1]) / scale));
-      shell.frame_growth.height = std::max(shell.frame_growth.height, static_cast<int>(((*sides)[2] + (*sides)[3]) / scale));
+      shell.frame_growth.width =
+          std::max(shell.frame_growth.width, static_cast<int>(((*sides)[0] + (*sides)[1]) / scale));
+      shell.frame_growth.height =
+          std::max(shell.frame_growth.height, static_cast<int>(((*sides)[2] + (*sides)[3]) / scale));
     }
   }
   return {shell.frame_growth.width, shell.frame_growth.height};
@@ -73,7 +75,8 @@ std::optional<PageSize> page_room(Shell& shell) {
   GdkRectangle work{};
   gdk_monitor_get_workarea(monitor, &work);
   const auto [frame_width, frame_height] = frame_growth(shell);
-  return PageSize{std::max(1, work.width - frame_width), std::max(1, work.height - frame_height - shell.menu_bar_height)};
+  return PageSize{std::max(1, work.width - frame_width),
+                  std::max(1, work.height - frame_height - shell.menu_bar_height)};
 }
 
 PageSize held_to_room(Shell& shell, PageSize size) {

@@ -2,11 +2,11 @@
 // the colours shown at its points, the menus' texts. They answer the page's
 // calls "test|…" in the end-to-end build, which alone links them.
 
+#include <malloc.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,7 +45,7 @@ json page_rect(Shell& shell, GtkWidget* widget) {
 std::optional<std::pair<int, int>> page_point(const json& point) {
   const auto coordinate = [](const json& value) {
     return value.is_number() && std::abs(value.get<double>()) < 1e6 ? std::optional<int>(value.get<double>())
-                                                                     : std::nullopt;
+                                                                    : std::nullopt;
   };
   if (!point.is_array() || point.size() != 2) return std::nullopt;
   const auto x = coordinate(point[0]);
@@ -81,14 +81,16 @@ json screen_pixels(Shell& shell, const json& points) {
     }
     on_screen.push_back(at);
   }
-  GdkPixbuf* area = right >= left ? gdk_pixbuf_get_from_window(root, left, top, right - left + 1, bottom - top + 1) : nullptr;
+  GdkPixbuf* area =
+      right >= left ? gdk_pixbuf_get_from_window(root, left, top, right - left + 1, bottom - top + 1) : nullptr;
   json colours = json::array();
   for (const auto& at : on_screen) {
     if (!at || area == nullptr) {
       colours.push_back(nullptr);
       continue;
     }
-    const guchar* row = gdk_pixbuf_read_pixels(area) + static_cast<std::size_t>(at->second - top) * gdk_pixbuf_get_rowstride(area);
+    const guchar* row =
+        gdk_pixbuf_read_pixels(area) + static_cast<std::size_t>(at->second - top) * gdk_pixbuf_get_rowstride(area);
     const guchar* rgb = row + static_cast<std::size_t>(at->first - left) * gdk_pixbuf_get_n_channels(area);
     colours.push_back({rgb[0], rgb[1], rgb[2]});
   }
@@ -131,7 +133,8 @@ void finish_page_pixels(GObject* view, GAsyncResult* result, gpointer data) {
     }
     // Cairo's image pixels: one native-endian 32-bit word, 0xAARRGGBB.
     std::uint32_t pixel = 0;
-    std::memcpy(&pixel, data_start + static_cast<std::size_t>(at->second) * stride + static_cast<std::size_t>(at->first) * 4,
+    std::memcpy(&pixel,
+                data_start + static_cast<std::size_t>(at->second) * stride + static_cast<std::size_t>(at->first) * 4,
                 sizeof pixel);
     colours.push_back({(pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff});
   }
@@ -156,7 +159,8 @@ gboolean activate_item_later(gpointer data) {
 
 gboolean show_about_later(gpointer) {
   Shell& shell = the_shell();
-  if (shell.about_item != nullptr && shell.about_box == nullptr) gtk_menu_item_activate(GTK_MENU_ITEM(shell.about_item));
+  if (shell.about_item != nullptr && shell.about_box == nullptr)
+    gtk_menu_item_activate(GTK_MENU_ITEM(shell.about_item));
   return G_SOURCE_REMOVE;
 }
 
@@ -327,7 +331,8 @@ const std::map<std::string, Handler>& test_hooks() {
          GdkPixbuf* logo = gtk_about_dialog_get_logo(about);
          const char* icon_name = gtk_about_dialog_get_logo_icon_name(about);
          ok(r, {{"rect", page_rect(s, s.about_box)},
-                {"logo", logo != nullptr ? size_json(gdk_pixbuf_get_width(logo), gdk_pixbuf_get_height(logo)) : json(nullptr)},
+                {"logo",
+                 logo != nullptr ? size_json(gdk_pixbuf_get_width(logo), gdk_pixbuf_get_height(logo)) : json(nullptr)},
                 {"logoIconName", icon_name != nullptr ? json(icon_name) : json(nullptr)}});
        }},
       {"test|close_about",
@@ -362,8 +367,8 @@ const std::map<std::string, Handler>& test_hooks() {
          if (!at) return refuse(r, "no point to move the pointer to");
          const auto [page_x, page_y] = page_origin(s);
          GdkDisplay* display = gdk_display_get_default();
-         gdk_device_warp(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), gdk_display_get_default_screen(display),
-                         page_x + at->first, page_y + at->second);
+         gdk_device_warp(gdk_seat_get_pointer(gdk_display_get_default_seat(display)),
+                         gdk_display_get_default_screen(display), page_x + at->first, page_y + at->second);
          gdk_display_flush(display);
          ok(r);
        }},
@@ -379,7 +384,8 @@ const std::map<std::string, Handler>& test_hooks() {
          const auto path = a["path"].text();
          if (!path) return refuse(r, path.error());
          GdkWindow* root = gdk_get_default_root_window();
-         GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+         GdkPixbuf* shot =
+             gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
          GError* error = nullptr;
          const bool saved = shot != nullptr && gdk_pixbuf_save(shot, path->c_str(), "png", &error, nullptr);
          if (shot != nullptr) g_object_unref(shot);
@@ -397,7 +403,8 @@ const std::map<std::string, Handler>& test_hooks() {
          json languages = json::array();
          const gchar* const* loaded = webkit_web_context_get_spell_checking_languages(s.context);
          for (std::size_t i = 0; loaded != nullptr && loaded[i] != nullptr; ++i) languages.push_back(loaded[i]);
-         ok(r, {{"enabled", webkit_web_context_get_spell_checking_enabled(s.context) == TRUE}, {"languages", languages}});
+         ok(r,
+            {{"enabled", webkit_web_context_get_spell_checking_enabled(s.context) == TRUE}, {"languages", languages}});
        }},
       // For the typing benchmark: {start: true} begins a log of key presses
       // and of the web view's frames; without it, the log so far.
