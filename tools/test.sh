@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the native tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer with short runs of the fuzz
-# targets, then the release build's native tests, the page's unit tests and
-# the end-to-end tests in the real window (under Xvfb, through
+# Sets up, builds, checks the C++ style and runs every test: the native
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer with short runs
+# of the fuzz targets, then the release build's native tests, the page's unit
+# tests and the end-to-end tests in the real window (under Xvfb, through
 # WebKitWebDriver).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
 bash tools/build.sh
+# The style check reads the release build's compile commands.
+bash tools/check_native_style.sh build
 
 werror=OFF
 if [ -n "${CI:-}" ]; then werror=ON; fi

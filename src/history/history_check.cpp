@@ -263,7 +263,8 @@ Outcome<HistoryCheck> verify_history(sqlite3* db, const HistoryRowVisitor& visit
     const std::string_view stored_hash = *texts[4];
 
     ++count;
-    if (*seq != count) {
+    // Kept apart: a gap in the numbers is found without hashing the record.
+    if (*seq != count) {  // NOLINT(bugprone-branch-clone)
       if (!check.broken_at) check.broken_at = *seq;
     } else if (history_record_hash(previous, *seq, *texts[0], *texts[1], *texts[2], *texts[3]) != stored_hash) {
       if (!check.broken_at) check.broken_at = *seq;

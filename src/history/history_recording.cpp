@@ -128,6 +128,8 @@ Status record_save_history(sqlite3* db, PaddedText old_state, std::string_view n
                              pasted, clock);
 }
 
+// `before` is handed over by the save and freed with this call.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 Status record_save_history(sqlite3* db, FlatState before, std::string_view new_state, std::string_view at,
                            const std::vector<StoredPicture>& added_pictures,
                            const std::vector<std::string>& removed_ids, std::int64_t pasted, const DiffClock& clock) {

@@ -14,6 +14,8 @@ namespace velloquine {
 
 // What a page call carries: a JSON value (the page always sends an object of
 // named arguments) or raw bytes (never sent by the page).
+// Its implicit moves cannot throw: nlohmann::json's move only asserts its invariant.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct CommandPayload {
   bool is_raw = false;
   nlohmann::json json;

@@ -25,7 +25,7 @@ std::optional<std::string> user_dirs_value(const std::string& file, const std::s
   while (std::getline(in, line)) {
     if (line.rfind(key + "=\"", 0) != 0 || line.size() < key.size() + 3 || line.back() != '"') continue;
     std::string value = line.substr(key.size() + 2, line.size() - key.size() - 3);
-    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+    if (value.rfind("$HOME", 0) == 0) value.replace(0, 5, home);
     else if (value.empty() || value.front() != '/') continue;
     std::string unescaped;
     for (std::size_t i = 0; i < value.size(); ++i) {

@@ -49,6 +49,8 @@ void prefer_huge_pages(char* data, std::size_t size) {
   constexpr std::uintptr_t kHugePage = 2u << 20;
   const auto start = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
   const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHugePage - 1);
+  // The mapping's own address, rounded to whole pages.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 

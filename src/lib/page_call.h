@@ -14,6 +14,8 @@ namespace velloquine {
 // object included).
 inline constexpr int kMaxCallDepth = 130;
 
+// Its implicit moves cannot throw: nlohmann::json's move only asserts its invariant.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct PageCall {
   std::string name;
   CommandPayload payload;  // the call's "args", an empty object when it has none

@@ -35,7 +35,9 @@ std::vector<RenderNode> render_nodes(const std::string& root) {
   while (const dirent* entry = readdir(dri)) {
     const std::string name = entry->d_name;
     if (name.rfind("renderD", 0) != 0) continue;
-    const std::string path = folder + "/" + name;
+    std::string path = folder;
+    path += '/';
+    path += name;
     nodes.push_back({name, driver_of(root, name), access(path.c_str(), R_OK | W_OK) == 0});
   }
   closedir(dri);

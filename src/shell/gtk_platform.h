@@ -7,7 +7,8 @@
 
 #include "platform.h"
 
-typedef struct _GtkCheckMenuItem GtkCheckMenuItem;
+// GTK's own name for the type, declared ahead as its header does.
+typedef struct _GtkCheckMenuItem GtkCheckMenuItem;  // NOLINT(bugprone-reserved-identifier)
 
 namespace velloquine {
 

@@ -257,6 +257,7 @@ void on_destroy(GtkWidget*, gpointer) {
 
 void set_spelling_languages(WebKitWebContext* context, const std::vector<std::string>& languages) {
   std::vector<const char*> list;
+  list.reserve(languages.size() + 1);
   for (const std::string& language : languages) list.push_back(language.c_str());
   list.push_back(nullptr);
   webkit_web_context_set_spell_checking_languages(context, list.data());
