@@ -19,6 +19,7 @@ const dragTool = join(buildDir, 'file-drag')
 // would take the files); without it, a moment. Gives what the drag's source
 // saw: the types the files were taken as and how the drag ended
 // ("dropped", or "failed" and why).
+/** @param {any} app @param {string[]} files @param {string} selector @param {{ over?: string | null, cancel?: boolean, screen?: string }} [options] */
 export async function dragFilesOnto(app, files, selector, { over = null, cancel = false, screen } = {}) {
   const env = { ...process.env, DISPLAY: await displayName(screen) }
   const pointer = (...args) => execFileSync('xdotool', args.map(String), { env })

@@ -18,7 +18,7 @@ function freePort() {
   return new Promise((done, failed) => {
     const server = createServer()
     server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address()
+      const { port } = /** @type {import('node:net').AddressInfo} */ (server.address())
       server.close(() => done(port))
     })
     server.on('error', failed)
@@ -116,6 +116,7 @@ export const catchLinks = (home) => catchOpened(home, 'link', ['x-scheme-handler
 
 // A fresh home for one suite: HOME, the XDG folders and the books folder.
 // `screen` is the size of the harness's display the program runs on.
+/** @param {{ compositing?: boolean | 'machine', windowManager?: boolean, screen?: string }} [options] */
 export function makeHome({ compositing = compositingByDefault, windowManager = false, screen = defaultScreen } = {}) {
   const home = mkdtempSync(join(tmpdir(), 'velloquine-e2e-'))
   for (const folder of ['config', 'data', 'cache', 'Documents']) mkdirSync(join(home, folder), { recursive: true })
@@ -176,7 +177,7 @@ class Session {
     } catch (error) {
       throw new Error(`WebDriver ${method} ${path}: ${error.message}`)
     }
-    const answer = await response.json()
+    const answer = /** @type {any} */ (await response.json())
     if (answer.value && answer.value.error) throw new Error(`${answer.value.error}: ${answer.value.message}`)
     return answer.value
   }
@@ -303,7 +304,7 @@ async function startSession(env, args) {
         },
       }),
       signal: AbortSignal.timeout(120000),
-    }).then((r) => r.json())
+    }).then((r) => /** @type {Promise<any>} */ (r.json()))
     if (!created.value || !created.value.sessionId) throw new Error(`no WebDriver session: ${JSON.stringify(created)}`)
     return new Session(base, created.value.sessionId, driver)
   } catch (error) {

@@ -65,6 +65,7 @@ describe('pastes in the real window', () => {
     await newNotebook(app, path, { title: 'Pastes' })
     await own('clipboard', 'UTF8_STRING', clipboardText)
 
+    /** @type {[string, () => Promise<void>, string, () => Promise<string>, string][]} */
     const fields = [
       ['the story', async () => {}, '#story-step', () => app.run('return document.querySelector("#story-step").value'), 'Mara rows  out'],
       [

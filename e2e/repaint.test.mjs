@@ -23,6 +23,7 @@ function pageGrid() {
   return points
 }
 
+/** @param {number[]} point */
 const inside = ([x, y], rect) =>
   x >= rect.x + 2 && x < rect.x + rect.width - 2 && y >= rect.y + 2 && y < rect.y + rect.height - 2
 

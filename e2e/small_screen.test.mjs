@@ -120,6 +120,7 @@ async function firstMatching(app, elements, selector) {
 }
 const classesOf = (app, elements) => app.run('return args.map((el) => el.className)', ...elements)
 
+/** @param {number[]} colour */
 function picture([r, g, b], width = 320, height = 240) {
   const rows = Buffer.alloc((width * 3 + 1) * height)
   for (let y = 0; y < height; y++) {

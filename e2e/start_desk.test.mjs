@@ -237,6 +237,7 @@ describe('the start desk in the real window', () => {
   it('shows three recent notebooks in Black and in Forest', async () => {
     const { app, home } = suite
     const day = 86_400_000
+    /** @type {[string, string, number][]} */
     const made = [
       ['The Lighthouse Keeper’s Daughter and the Long Winter of the North', 'Ann Lee', 20 * day],
       ['Brine', '', 3 * day],
@@ -329,6 +330,7 @@ describe('the road through a notebook in the real window', () => {
       ['MOOD', false, false],
       ['NOTES', false, false],
     ])
+    /** @type {[() => Promise<unknown>, string][]} */
     const road = [
       [() => clickButton(app, 'Meet the cast'), 'cast'],
       [() => clickButton(app, 'Build the world'), 'world'],
