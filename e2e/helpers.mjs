@@ -232,7 +232,8 @@ export async function pointerAt(app, x, y) {
 // so that no tooltip stays up.
 export async function doubleClick(app, selector) {
   // Clicks closer than the double-click time to the last ones would count on
-  // from them, wherever they were.
+  // from them, wherever they were. That time is the toolkit's, a fixed span
+  // and no state of the page: the one fixed wait here.
   await sleep(500)
   const origin = { [elementKey]: await app.find(selector) }
   const press = [

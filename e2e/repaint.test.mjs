@@ -72,6 +72,8 @@ async function shownAsPainted(app, points) {
     const shown = await pixels(app, points)
     differing = points.filter((_, k) => !paintedAlike(shown[k], page[k])).length
     if (differing === 0) {
+      // And it stays so: time for a change that must not come, a fixed wait
+      // on purpose.
       await sleep(300)
       if (same(await pixels(app, points), shown) && same(await pagePixels(app, points), page)) return shown
     }
