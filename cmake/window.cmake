@@ -91,22 +91,37 @@ if(BUILD_TESTING)
   add_test(NAME test-hooks-only-in-e2e
            COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:velloquine> -DE2E_PROGRAM=$<TARGET_FILE:velloquine-e2e>
                    -DNM=${CMAKE_NM} -P ${CMAKE_SOURCE_DIR}/cmake/check_test_hooks.cmake)
-  # A test that stops making progress fails on its own after ten minutes,
-  # named, and the other files still run. Drawn in software, with one suite
-  # file at a time on a two-core machine, a run takes several minutes.
-  set(E2E_RUN ${NODE} --test --test-timeout=600000 ${CMAKE_SOURCE_DIR}/e2e/)
-  add_test(NAME e2e COMMAND ${E2E_RUN})
-  set_tests_properties(e2e PROPERTIES TIMEOUT 1800 ENVIRONMENT "VELLOQUINE_BUILD=${CMAKE_BINARY_DIR};DISPLAY=")
-  # The first run draws on the CPU, as the program does on a machine without
-  # a graphics device; this one the same suite with accelerated compositing,
-  # as it does with one (the end-to-end build is told which).
-  add_test(NAME e2e-compositing COMMAND ${E2E_RUN})
-  set_tests_properties(e2e-compositing PROPERTIES TIMEOUT 1800
-                       ENVIRONMENT "VELLOQUINE_BUILD=${CMAKE_BINARY_DIR};DISPLAY=;VELLOQUINE_E2E_COMPOSITING=on")
-  # The page's tests and the two end-to-end runs each keep every core busy;
-  # run side by side they starve the web engine until its watchdog ends
-  # pages and waits run out, so they take turns.
-  set_tests_properties(ui e2e e2e-compositing PROPERTIES RESOURCE_LOCK page_and_window)
+  set_tests_properties(install test-hooks-only-in-e2e PROPERTIES LABELS native)
+  # The page's tests keep every core busy: they run with nothing beside them.
+  cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+  set_tests_properties(ui PROPERTIES LABELS page PROCESSORS ${cores})
+  # One test per end-to-end file and drawing mode: e2e-<file> draws on the
+  # CPU, as the program does on a machine without a graphics device;
+  # e2e-<file>-compositing with accelerated compositing, as it does with one
+  # (the end-to-end build is told which). Each file has a display of its own,
+  # so files run side by side; each asks for two processors (the program,
+  # its web process and the display), so `ctest -j8` runs four at once, which
+  # keeps the web engine's watchdog and the tests' waits clear of a starved
+  # processor. A test that stops making progress fails on its own after ten
+  # minutes, named, and the other files still run.
+  file(GLOB E2E_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/e2e/*.test.mjs)
+  foreach(file ${E2E_FILES})
+    get_filename_component(name ${file} NAME)
+    string(REPLACE ".test.mjs" "" name ${name})
+    foreach(mode cpu compositing)
+      set(test e2e-${name})
+      set(env "VELLOQUINE_BUILD=${CMAKE_BINARY_DIR};DISPLAY=")
+      if(mode STREQUAL compositing)
+        set(test e2e-${name}-compositing)
+        list(APPEND env "VELLOQUINE_E2E_COMPOSITING=on")
+      endif()
+      add_test(NAME ${test} COMMAND ${NODE} --test --test-timeout=600000 ${file})
+      set_tests_properties(${test} PROPERTIES LABELS "e2e;${mode}" PROCESSORS 2 TIMEOUT 1800 ENVIRONMENT "${env}")
+    endforeach()
+  endforeach()
+  # The longest files start first on a fresh build (later runs order the
+  # tests by the times CTest kept).
+  set_tests_properties(e2e-closing e2e-closing-compositing PROPERTIES COST 1000)
   # What the end-to-end tests drag files from, as a file manager offers them.
   add_executable(file-drag ${CMAKE_SOURCE_DIR}/e2e/tools/file_drag.cpp)
   target_link_libraries(file-drag PRIVATE PkgConfig::DESKTOP)

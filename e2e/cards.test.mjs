@@ -156,6 +156,8 @@ describe('the cast and world cards in the real window', () => {
       await app.run('return document.querySelector(".notice.is-error").firstChild.textContent'),
       'Couldn’t open that picture. Try another, or save a copy to your computer first.',
     )
+    // Time for a change to the card that must not come: a fixed wait on
+    // purpose.
     await sleep(300)
     const after = await book(app)
     assert.deepEqual(after.world, before.world)

@@ -41,6 +41,7 @@ async function activeWindow() {
 // Keys pressed on the X server's keyboard, 5 ms apart.
 const typeFast = (text) => x('xdotool', 'type', '--delay', '5', text)
 
+/** @type {Record<string, (app: any, window: string) => Promise<unknown>>} */
 const closeBy = {
   // The window manager's close, as its title bar's button asks for it.
   'the window manager': (app, window) => x('wmctrl', '-i', '-c', window),

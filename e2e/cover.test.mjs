@@ -86,7 +86,8 @@ async function chooseStyle(app, id, expected) {
       .filter(([, item]) => item.checked)
       .map(([item]) => item)
   // The page sets the check marks in reply, a moment later; a wrong echo of
-  // them as a choice would arrive by then or just after.
+  // them as a choice would arrive by then or just after. The wait for the
+  // echo that must not come is fixed on purpose.
   await until(`the check mark on ${id}`, async () => (await checkedItems()).includes(id))
   await sleep(300)
   const checked = await checkedItems()

@@ -10,7 +10,7 @@ import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
-import { displayName, invokeHeadless, makeHome, programForSuite, startPlainProgram } from './harness.mjs'
+import { displayName, invokeHeadless, makeHome, programForSuite, settled, startPlainProgram } from './harness.mjs'
 import { bandPicture, newNotebook, sqlite, waits } from './helpers.mjs'
 
 // A loaded machine may take seconds for a screen, a save or a new web process.
@@ -24,12 +24,17 @@ async function x(...args) {
   return execFileSync('xdotool', args, { encoding: 'utf8', env: { ...process.env, DISPLAY: await displayName() } }).trim()
 }
 
-// The menus shown by the web view, once one is up, or [] after a second
-// without one; then Escape closes it.
-async function rightClickMenu(app, x0, y0) {
+// The menus shown by the web view, once one is up; then Escape closes it.
+// Where a menu may rightly not come, [] after a second without one.
+/** @param {any} app @param {number} x0 @param {number} y0 @param {{ expected?: boolean }} [options] */
+async function rightClickMenu(app, x0, y0, { expected = false } = {}) {
   await app.invoke('plugin:test|move_pointer', { x: Math.round(x0), y: Math.round(y0) })
   await x('click', '3')
   let menus = []
+  if (expected) {
+    menus = await until('the menu', () => app.invoke('plugin:test|popup_menus').then((shown) => shown.length > 0 && shown), 300)
+  }
+  // A second for a menu that may not come: a fixed wait on purpose.
   for (let i = 0; i < 10 && menus.length === 0; i++) {
     await sleep(100)
     menus = await app.invoke('plugin:test|popup_menus')
@@ -63,10 +68,11 @@ describe('the right-click menu and reloads', () => {
     for (const item of browserItems) assert.ok(!outside.includes(item), `${item} in ${JSON.stringify(outside)}`)
     // In the story's field, on a misspelt word.
     await app.type('#story-step', 'Rowwws')
-    await sleep(1000)
+    await until('the word in the field', () => app.run('return document.querySelector("#story-step").value === "Rowwws"'))
+    await settled(app)
     const [fx, fy] = await app.run(`const box = document.querySelector('#story-step').getBoundingClientRect()
       return [box.left + 20, box.top + box.height / 2]`)
-    const inField = await rightClickMenu(app, fx, fy)
+    const inField = await rightClickMenu(app, fx, fy, { expected: true })
     for (const item of ['Cut', 'Copy', 'Paste']) assert.ok(inField.includes(item), `${item} in ${JSON.stringify(inField)}`)
     for (const item of browserItems) assert.ok(!inField.includes(item), `${item} in ${JSON.stringify(inField)}`)
     // On a picture of the mood board.
@@ -87,6 +93,7 @@ describe('the right-click menu and reloads', () => {
     await app.run('location.reload()')
     await app.run('history.go(0)')
     await app.run('location.assign(location.href)')
+    // Time for a reload that must not come: a fixed wait on purpose.
     await sleep(1500)
     assert.equal(await app.run('return window.__stillThisPage === true'), true)
   })

@@ -19,6 +19,7 @@ const dragTool = join(buildDir, 'file-drag')
 // would take the files); without it, a moment. Gives what the drag's source
 // saw: the types the files were taken as and how the drag ended
 // ("dropped", or "failed" and why).
+/** @param {any} app @param {string[]} files @param {string} selector @param {{ over?: string | null, cancel?: boolean, screen?: string }} [options] */
 export async function dragFilesOnto(app, files, selector, { over = null, cancel = false, screen } = {}) {
   const env = { ...process.env, DISPLAY: await displayName(screen) }
   const pointer = (...args) => execFileSync('xdotool', args.map(String), { env })
@@ -34,6 +35,8 @@ export async function dragFilesOnto(app, files, selector, { over = null, cancel 
     await until('the drag source’s window', () => lines().includes('ready'), 300)
     const to = await screenPoint(app, selector)
     const start = { x: from.x + 80, y: from.y + 80 }
+    // The pauses below are the pace of a hand carrying the files, part of
+    // the drag itself, not waits for the page.
     pointer('mousemove', start.x, start.y)
     await sleep(200)
     pointer('mousedown', 1)
@@ -56,6 +59,8 @@ export async function dragFilesOnto(app, files, selector, { over = null, cancel 
       return app.run('return !!document.querySelector(args[0])', over)
     }
     if (over) await until(`the page to mark ${over}`, marked, 200)
+    // Where no mark is to show, the time a hand would hover before letting
+    // go: a fixed wait on purpose.
     else for (let i = 0; i < 6; i++) await onTheSpot()
     if (cancel) pointer('key', 'Escape')
     pointer('mouseup', 1)

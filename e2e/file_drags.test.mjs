@@ -96,6 +96,7 @@ describe('pictures dragged in from a file manager', () => {
     }
     const [fromX, fromY] = await tile(0)
     const [toX, toY] = await tile(2)
+    // The pauses are the pace of the hand's drag, not waits for the page.
     pointer('mousemove', fromX, fromY)
     await sleep(200)
     pointer('mousedown', 1)
@@ -122,6 +123,8 @@ describe('pictures dragged in from a file manager', () => {
       over: '.mood-board.is-files-over',
     })
     assert.equal(text.end, 'dropped')
+    // Time for a picture or a notice that must not come: a fixed wait on
+    // purpose.
     await sleep(1000)
     assert.deepEqual([(await book(app)).mood, await notice(app)], [before.mood, null])
 
@@ -171,6 +174,8 @@ describe('pictures dragged in from a file manager', () => {
     const sea = file('sea.png', bandPicture([90, 140, 160], 300, 200))
     const away = await dragFilesOnto(app, [sea], '.board-cast')
     assert.equal(away.end, 'dropped')
+    // Time for a picture, a new page or a notice that must not come: a fixed
+    // wait on purpose.
     await sleep(1000)
     assert.deepEqual(
       [await app.run('return location.href'), await screenId(app), (await book(app)).mood, await notice(app)],

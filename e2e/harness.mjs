@@ -18,7 +18,7 @@ function freePort() {
   return new Promise((done, failed) => {
     const server = createServer()
     server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address()
+      const { port } = /** @type {import('node:net').AddressInfo} */ (server.address())
       server.close(() => done(port))
     })
     server.on('error', failed)
@@ -116,6 +116,7 @@ export const catchLinks = (home) => catchOpened(home, 'link', ['x-scheme-handler
 
 // A fresh home for one suite: HOME, the XDG folders and the books folder.
 // `screen` is the size of the harness's display the program runs on.
+/** @param {{ compositing?: boolean | 'machine', windowManager?: boolean, screen?: string }} [options] */
 export function makeHome({ compositing = compositingByDefault, windowManager = false, screen = defaultScreen } = {}) {
   const home = mkdtempSync(join(tmpdir(), 'velloquine-e2e-'))
   for (const folder of ['config', 'data', 'cache', 'Documents']) mkdirSync(join(home, folder), { recursive: true })
@@ -176,7 +177,7 @@ class Session {
     } catch (error) {
       throw new Error(`WebDriver ${method} ${path}: ${error.message}`)
     }
-    const answer = await response.json()
+    const answer = /** @type {any} */ (await response.json())
     if (answer.value && answer.value.error) throw new Error(`${answer.value.error}: ${answer.value.message}`)
     return answer.value
   }
@@ -255,13 +256,33 @@ function alive(pid) {
 
 export class PageError extends Error {}
 
+// In the page: waits until no transition or animation that has an end is
+// running (however late a busy machine starts or ends them), then for two
+// frames, so that the one showing the page at rest has been drawn.
+export const settledInPage = `async () => {
+    const frame = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))
+    await frame()
+    for (let round = 0; ; round++) {
+      const moving = document.getAnimations().filter((animation) =>
+        animation.playState === 'running' && Number.isFinite(animation.effect?.getComputedTiming().endTime))
+      if (moving.length === 0) break
+      if (round === 100) throw new Error('still moving: ' + moving.map((animation) => animation.transitionProperty ?? animation.animationName).join(', '))
+      await Promise.all(moving.map((animation) => animation.finished.catch(() => {})))
+      await frame()
+    }
+    await frame()
+  }`
+
+// The page at rest, and drawn so (settledInPage).
+export const settled = (app) => app.run(`await (${settledInPage})()`)
+
 // With VELLOQUINE_E2E_SCREENSHOTS naming a folder, the screen is kept there
-// as `name`.png to look at, once it has had time to settle.
+// as `name`.png to look at, once the page has come to rest.
 export async function keepScreen(app, name) {
   const folder = process.env.VELLOQUINE_E2E_SCREENSHOTS
   if (!folder) return
   mkdirSync(folder, { recursive: true })
-  await sleep(400)
+  await settled(app)
   await app.invoke('plugin:test|screenshot', { path: join(folder, `${name}.png`) })
 }
 
@@ -284,13 +305,19 @@ async function startSession(env, args) {
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'inherit'] })
   const base = `http://127.0.0.1:${port}`
   try {
-    for (let i = 0; i < 100; i++) {
-      try {
-        const status = await fetch(`${base}/status`)
-        if (status.ok) break
-      } catch {}
-      await sleep(100)
-    }
+    // The driver answers once it listens; on a busy machine that can take
+    // a while.
+    await until(
+      'WebKitWebDriver to listen',
+      async () => {
+        try {
+          return (await fetch(`${base}/status`)).ok
+        } catch {
+          return false
+        }
+      },
+      600,
+    )
     const created = await fetch(`${base}/session`, {
       method: 'POST',
       headers: { 'content-type': 'application/json' },
@@ -303,7 +330,7 @@ async function startSession(env, args) {
         },
       }),
       signal: AbortSignal.timeout(120000),
-    }).then((r) => r.json())
+    }).then((r) => /** @type {Promise<any>} */ (r.json()))
     if (!created.value || !created.value.sessionId) throw new Error(`no WebDriver session: ${JSON.stringify(created)}`)
     return new Session(base, created.value.sessionId, driver)
   } catch (error) {
@@ -319,14 +346,15 @@ export async function startProgram(home) {
   if (home.compositing) delete env.WEBKIT_DISABLE_COMPOSITING_MODE
   const drawing = { machine: [], true: ['--drawing=compositing'], false: ['--drawing=cpu'] }[String(home.compositing)]
   const session = await startSession(env, drawing)
-  for (let i = 0; i < 100; i++) {
-    // Loaded, bridged, and rendered far enough to hand out its test handle.
-    const ready = await session.run(
-      'return document.readyState === "complete" && !!window.__VELLOQUINE__ && !!window.__velloquineTest',
-    )
-    if (ready) break
-    await sleep(100)
-  }
+  // Loaded, bridged, and rendered far enough to hand out its test handle.
+  await until(
+    'the page loaded',
+    () => session.run('return document.readyState === "complete" && !!window.__VELLOQUINE__ && !!window.__velloquineTest'),
+    600,
+  ).catch(async (error) => {
+    await session.close()
+    throw error
+  })
   return session
 }
 

@@ -12,7 +12,10 @@ import { rgbPng } from './png.mjs'
 
 // Pictures
 
+/** @typedef {number[]} Colour red, green and blue, 0 to 255 */
+
 // A picture in one colour with a light band across its upper third.
+/** @param {Colour} colour */
 export function bandPicture([r, g, b], width = 320, height = 240) {
   const rows = Buffer.alloc((width * 3 + 1) * height)
   for (let y = 0; y < height; y++) {
@@ -26,6 +29,7 @@ export function bandPicture([r, g, b], width = 320, height = 240) {
 
 // A picture in two colours, split by a diagonal, so that each one is told
 // apart on the screen.
+/** @param {Colour} colour @param {Colour} other */
 export function diagonalPicture([r, g, b], [r2, g2, b2], width = 360, height = 270) {
   const rows = Buffer.alloc((width * 3 + 1) * height)
   const one = Buffer.from([r, g, b])
@@ -41,6 +45,7 @@ export function diagonalPicture([r, g, b], [r2, g2, b2], width = 360, height = 2
 
 // A portrait in one colour with a light head a quarter of the way down, so
 // a crop that keeps the top shows it.
+/** @param {Colour} colour */
 export function portraitPicture([r, g, b], width = 240, height = 320) {
   const rows = Buffer.alloc((width * 3 + 1) * height)
   for (let y = 0; y < height; y++) {
@@ -227,7 +232,8 @@ export async function pointerAt(app, x, y) {
 // so that no tooltip stays up.
 export async function doubleClick(app, selector) {
   // Clicks closer than the double-click time to the last ones would count on
-  // from them, wherever they were.
+  // from them, wherever they were. That time is the toolkit's, a fixed span
+  // and no state of the page: the one fixed wait here.
   await sleep(500)
   const origin = { [elementKey]: await app.find(selector) }
   const press = [
@@ -351,6 +357,7 @@ export function dropFiles(app, files, { area, on, overlay, targetMark }) {
 
 // A new book from the start desk: its title typed in (if one is given), the
 // save dialog answered with `path`, and Create clicked.
+/** @param {any} app @param {string} path @param {{ title?: string | null, tries?: number }} [options] */
 export async function createBook(app, path, { title = null, tries } = {}) {
   const wait = waits(tries)
   await wait.shown(app, '.start-title')
@@ -362,6 +369,7 @@ export async function createBook(app, path, { title = null, tries } = {}) {
 // From a new book's cover into the notebook, to its story page: the ostrel
 // screen set with the preset that is the `ostrel`th (counting from 1), or
 // skipped without one.
+/** @param {any} app @param {{ ostrel?: number | null, tries?: number }} [options] */
 export async function enterNotebook(app, { ostrel = null, tries } = {}) {
   const wait = waits(tries)
   await wait.shown(app, '.fresh-intro .button-primary')
@@ -377,12 +385,14 @@ export async function enterNotebook(app, { ostrel = null, tries } = {}) {
 }
 
 // A new book made from the start desk and gone into, to its story page.
+/** @param {any} app @param {string} path @param {{ title?: string | null, ostrel?: number | null, tries?: number }} [options] */
 export async function newNotebook(app, path, { title = null, ostrel = null, tries } = {}) {
   await createBook(app, path, { title, tries })
   await enterNotebook(app, { ostrel, tries })
 }
 
 // A book opened through File › Open and its dialog, until the page holds it.
+/** @param {any} app @param {string} path @param {{ tries?: number }} [options] */
 export async function openBook(app, path, { tries } = {}) {
   await app.invoke('plugin:test|answer_next_dialog', { path })
   await app.invoke('plugin:test|choose_menu', { id: 'open-notebook' })

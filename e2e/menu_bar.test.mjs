@@ -1,8 +1,7 @@
 import assert from 'node:assert/strict'
 import { describe, it } from 'node:test'
-import { setTimeout as sleep } from 'node:timers/promises'
 
-import { programForSuite } from './harness.mjs'
+import { programForSuite, until } from './harness.mjs'
 
 describe('the native menu bar', () => {
   const suite = programForSuite()
@@ -32,11 +31,7 @@ describe('the native menu bar', () => {
 
   it('shows the About box with the program icon, never the missing-image sign', async () => {
     await suite.app.invoke('plugin:test|open_about')
-    let box = null
-    for (let i = 0; i < 30 && !box; i++) {
-      await sleep(100)
-      box = await suite.app.invoke('plugin:test|about_box')
-    }
+    const box = await until('the About box', () => suite.app.invoke('plugin:test|about_box'), 300).catch(() => null)
     assert.ok(box, 'the About box did not open')
     await suite.app.invoke('plugin:test|close_about')
     assert.deepEqual({ logo: box.logo, logoIconName: box.logoIconName }, { logo: { width: 128, height: 128 }, logoIconName: null })

@@ -135,6 +135,7 @@ describe('the mood board in the real window', () => {
     assert.deepEqual(await pasteFiles(app, [['four.png', 'image/png', readFileSync(file(4))]]), { files: 1, suppressed: true })
     await until('six pictures', async () => (await tileCount(app)) === 6, 150)
     assert.deepEqual(await pasteFiles(app, [['five.png', 'image/png', readFileSync(file(5))]], '#playlist-link'), { files: 1, suppressed: false })
+    // Time for a picture that must not come: a fixed wait on purpose.
     await sleep(500)
     assert.equal(await tileCount(app), 6)
 
@@ -271,6 +272,8 @@ describe('the mood board in the real window', () => {
     await app.click('.mood-mix-open')
     await until('the page asked', () => app.run('return window.__opened.length === 1'))
     assert.deepEqual(await app.run('return window.__opened'), [['https://x.example/salt-road', '_blank', 'noopener', true]])
+    // Time for a move away or a notice that must not come: a fixed wait on
+    // purpose.
     await sleep(500)
     assert.deepEqual(await app.run('return [location.href, window.__velloquineTest.screen, document.querySelector(".notice")]'), [page, 'mood', null])
     assert.ok(!existsSync(opened))

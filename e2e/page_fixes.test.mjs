@@ -344,11 +344,15 @@ describe('the page’s small fixes in the real window', () => {
       await onScreen(app, 'board')
       await until('the full window', () => app.run('return window.innerWidth > 1000'))
       await styled(app, id)
+      // The pointer rests as a writer's would, long enough for a tooltip to
+      // come if one were going to: a fixed wait on purpose.
       await sleep(800)
       await app.click(focus)
       await onScreen(app, 'focus')
       await card()
       await rest()
+      // Looked at for a second and a half, for a tooltip that must not come:
+      // a fixed wait on purpose.
       for (let look = 0; look < 6; look++) {
         assert.deepEqual(await tooltips(), [], `no tooltip over the card, ${id}`)
         await sleep(250)

@@ -65,6 +65,7 @@ describe('pastes in the real window', () => {
     await newNotebook(app, path, { title: 'Pastes' })
     await own('clipboard', 'UTF8_STRING', clipboardText)
 
+    /** @type {[string, () => Promise<void>, string, () => Promise<string>, string][]} */
     const fields = [
       ['the story', async () => {}, '#story-step', () => app.run('return document.querySelector("#story-step").value'), 'Mara rows  out'],
       [
@@ -120,6 +121,7 @@ describe('pastes in the real window', () => {
     const sentence = await app.run('return document.querySelector("#story-step").value')
     await app.click('#story-step')
     await x('xdotool', 'key', 'ctrl+v')
+    // Time for a paste that must not come: a fixed wait on purpose.
     await sleep(500)
     assert.equal(await app.run('return document.querySelector("#story-step").value'), sentence)
     assert.equal(await countedSince(app, before), 0)

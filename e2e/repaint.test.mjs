@@ -23,6 +23,7 @@ function pageGrid() {
   return points
 }
 
+/** @param {number[]} point */
 const inside = ([x, y], rect) =>
   x >= rect.x + 2 && x < rect.x + rect.width - 2 && y >= rect.y + 2 && y < rect.y + rect.height - 2
 
@@ -71,6 +72,8 @@ async function shownAsPainted(app, points) {
     const shown = await pixels(app, points)
     differing = points.filter((_, k) => !paintedAlike(shown[k], page[k])).length
     if (differing === 0) {
+      // And it stays so: time for a change that must not come, a fixed wait
+      // on purpose.
       await sleep(300)
       if (same(await pixels(app, points), shown) && same(await pagePixels(app, points), page)) return shown
     }

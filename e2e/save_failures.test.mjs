@@ -101,7 +101,8 @@ describe('failed saves in the real window', () => {
     const rows = historyRows(path)
     await openBook(path)
     assert.deepEqual(Object.keys(await app.run('return window.__velloquineTest.book.images')), ['constructor'])
-    // Well past the autosave.
+    // Well past the autosave, for a save that must not come: a fixed wait on
+    // purpose.
     await sleep(3000)
     assert.equal(historyRows(path), rows)
     assert.equal(storedText(path), state)
@@ -117,7 +118,8 @@ describe('failed saves in the real window', () => {
     try {
       await retitle('Moving Out')
       assert.equal(await until('the notice of the failed save', () => noticeText(app)), `Couldn't save: ${path} doesn't exist`)
-      // Save keeps the failure in view.
+      // Save keeps the failure in view: time for it to go, which it must
+      // not, a fixed wait on purpose.
       await app.invoke('plugin:test|choose_menu', { id: 'save' })
       await sleep(1000)
       assert.equal(await noticeText(app), `Couldn't save: ${path} doesn't exist`)

@@ -149,7 +149,8 @@ describe('Show Your Work in the real window', () => {
     await app.invoke('plugin:test|answer_next_dialog', {})
     await app.click('.show-work .feedback-open')
     await until('the save dialog', async () => (await saveRequests(app)).length === 2, 300)
-    // Time for a notice or a file that should not come.
+    // Time for a notice or a file that should not come: a fixed wait on
+    // purpose.
     await sleep(1000)
     assert.equal(await notice(app), null)
     assert.deepEqual(readdirSync(join(home, 'Records')), ['salt.pdf'])

@@ -90,7 +90,11 @@ async function scrollIntoViewByWheel(app, screen, element, button) {
     const view = await inView(app, element)
     if (view.whole && view.uncovered) return view
     await wheel(app, screen, button, at)
-    await sleep(120)
+    // Until the page has moved under the wheel, or has come into view.
+    await until('the page to move under the wheel', async () => {
+      const now = await inView(app, element)
+      return (now.whole && now.uncovered) || now.box.some((edge, i) => edge !== view.box[i])
+    })
   }
   throw new Error(`still out of view: ${JSON.stringify(await inView(app, element))}`)
 }
@@ -120,6 +124,7 @@ async function firstMatching(app, elements, selector) {
 }
 const classesOf = (app, elements) => app.run('return args.map((el) => el.className)', ...elements)
 
+/** @param {number[]} colour */
 function picture([r, g, b], width = 320, height = 240) {
   const rows = Buffer.alloc((width * 3 + 1) * height)
   for (let y = 0; y < height; y++) {
@@ -175,6 +180,7 @@ describe('the notebook on a 1366 × 768 laptop screen', () => {
 
     // Narrower than 1240 it will not go; shorter than what fits, neither.
     await win(app, 'set_size', { size: { type: 'Logical', width: 900, height: 500 } })
+    // Time for a shrink that must not come: a fixed wait on purpose.
     await sleep(500)
     const [width, height] = await app.run('return [innerWidth, innerHeight]')
     assert.ok(width >= 1240, `shrank to ${width} wide`)

@@ -8,7 +8,7 @@ import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
 import { invokeHeadless, keepScreen, programForSuite, until } from './harness.mjs'
-import { chord as pressTogether, clickButton, keys, onScreen, pointerAt, screenId } from './helpers.mjs'
+import { chord as pressTogether, clickButton, keys, onScreen, pointerAt, saved, screenId } from './helpers.mjs'
 
 // Holds the modifiers down, presses the key once and lets all go.
 const chord = (app, modifiers, key) => pressTogether(app, ...modifiers.map((name) => keys[name]), key)
@@ -69,6 +69,8 @@ describe('the start desk in the real window', () => {
     await app.invoke('plugin:test|answer_next_dialog', {})
     await app.click('.start-create')
     await until('the save dialog', async () => (await dialogRequests(app)).length === 1)
+    // Time for a move off the start desk that must not come: a fixed wait on
+    // purpose.
     await sleep(300)
     assert.equal(await screenId(app), 'start')
     assert.deepEqual(await startForm(app), { title: '', placeholder: 'WIP No. 01', author: 'Ann Lee', picked: 'Black' })
@@ -114,6 +116,8 @@ describe('the start desk in the real window', () => {
 
     await chord(app, ['control', 'shift'], 's')
     await chord(app, ['control', 'alt'], 'n')
+    // Time for a notice, a new screen or a new file that must not come: a
+    // fixed wait on purpose.
     await sleep(600)
     assert.equal(await notice(app), null)
     assert.equal(await screenId(app), 'ostrel')
@@ -141,10 +145,12 @@ describe('the start desk in the real window', () => {
       await until(`the page to hear ${id}`, async () => (await heard()) > before)
       await until(`the look ${look}`, async () => (await theme(app)) === look)
       await until(`${id} checked`, async () => checkedStyle(await menuState(app)).join() === id)
+      // Time for a wrong echo of the check marks, which must not come: a
+      // fixed wait on purpose.
       await sleep(300)
       assert.deepEqual(checkedStyle(await menuState(app)), [id], `after ${id}`)
     }
-    await sleep(1000)
+    await saved(first, 'the Claret binder', (state) => state.binderStyle === 'claret', 300)
     assert.equal((await stateOf(home, first)).binderStyle, 'claret')
   })
 
@@ -160,6 +166,7 @@ describe('the start desk in the real window', () => {
     await until('the style items disabled', async () => Object.values(await menuState(app)).every((item) => !item.enabled && !item.checked))
 
     await app.invoke('plugin:test|choose_menu', { id: 'look-oxblood' })
+    // Time for a look that must not come: a fixed wait on purpose.
     await sleep(400)
     assert.equal(await theme(app), null)
     assert.equal(await screenId(app), 'start')
@@ -237,6 +244,7 @@ describe('the start desk in the real window', () => {
   it('shows three recent notebooks in Black and in Forest', async () => {
     const { app, home } = suite
     const day = 86_400_000
+    /** @type {[string, string, number][]} */
     const made = [
       ['The Lighthouse Keeper’s Daughter and the Long Winter of the North', 'Ann Lee', 20 * day],
       ['Brine', '', 3 * day],
@@ -329,6 +337,7 @@ describe('the road through a notebook in the real window', () => {
       ['MOOD', false, false],
       ['NOTES', false, false],
     ])
+    /** @type {[() => Promise<unknown>, string][]} */
     const road = [
       [() => clickButton(app, 'Meet the cast'), 'cast'],
       [() => clickButton(app, 'Build the world'), 'world'],

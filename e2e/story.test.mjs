@@ -6,8 +6,8 @@ import { join } from 'node:path'
 import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
-import { invokeHeadless, programForSuite } from './harness.mjs'
-import { chord as press, keys as key, newNotebook, pointer, pointerTo, typeKeys as typeText } from './helpers.mjs'
+import { invokeHeadless, programForSuite, settled } from './harness.mjs'
+import { chord as press, keys as key, newNotebook, pointer, pointerTo, saved, typeKeys as typeText } from './helpers.mjs'
 
 async function until(app, script, what, tries = 50) {
   for (let i = 0; i < tries; i++) {
@@ -53,34 +53,43 @@ async function expectNutshell(app, expected) {
 }
 
 // With VELLOQUINE_E2E_SCREENSHOTS naming a folder, the screen is kept there,
-// with the pointer resting on the top bar so that nothing shows its hover.
+// with the pointer resting on the top bar so that nothing shows its hover,
+// once the page has come to rest.
 async function keepScreen(app, name) {
   const folder = process.env.VELLOQUINE_E2E_SCREENSHOTS
   if (!folder) return
   mkdirSync(folder, { recursive: true })
   await pointer(app, pointerTo(600, 20))
-  await sleep(200)
+  await settled(app)
   await app.invoke('plugin:test|screenshot', { path: join(folder, `${name}.png`) })
 }
 
 // Clicks from the page and, with a screenshot folder, takes one screenshot
-// `at` ms later while the rail moves (taking it holds up the drawing, so one
-// per move).
-async function moveWithScreenshot(app, css, at, name) {
+// in the first frame that shows the rail's marker on its way (taking it holds
+// up the drawing, so one per move).
+async function moveWithScreenshot(app, css, name) {
   const folder = process.env.VELLOQUINE_E2E_SCREENSHOTS
   const path = folder ? join(folder, `${name}.png`) : null
   const marker = await app.run(
-    `document.querySelector(args[0]).click()
-    if (!args[2]) return null
-    await new Promise((done) => setTimeout(done, args[1]))
-    const top = document.querySelector('.story-rail-marker').style.top
-    await window.__VELLOQUINE__.invoke('plugin:test|screenshot', { path: args[2] })
-    return top`,
+    `const marker = document.querySelector('.story-rail-marker')
+    const from = marker.style.top
+    document.querySelector(args[0]).click()
+    if (!args[1]) return null
+    while (marker.style.top === from) await new Promise((done) => requestAnimationFrame(done))
+    const top = marker.style.top
+    await window.__VELLOQUINE__.invoke('plugin:test|screenshot', { path: args[1] })
+    return [from, top]`,
     css,
-    at,
     path,
   )
-  if (path) console.log(`${name}: the marker at ${marker} ${at} ms after the press`)
+  if (path) console.log(`${name}: the marker on its way from ${marker[0]}, at ${marker[1]}`)
+}
+
+// After a click that moves to step `step`: its field has the focus and the
+// folds have finished moving.
+async function movedTo(app, step) {
+  await until(app, `return document.activeElement?.closest('.story-step')?.dataset.step === '${step}'`, `step ${step} open`)
+  await settled(app)
 }
 
 const sentence = 'Mara steals the lighthouse logbook.'
@@ -109,7 +118,7 @@ describe('the story pages in the real window', () => {
     await typeText(app, second)
     const two = `${sentence} ${second}`
     await expectNutshell(app, { value: two, className: 'story-sentence is-two' })
-    await sleep(600)
+    await settled(app)
     await keepScreen(app, 'story-two-sentences-black')
 
     // "Keep going": the rail's marker glides down to the third dot over
@@ -127,7 +136,12 @@ describe('the story pages in the real window', () => {
       glide.clicked = performance.now()
       steps.querySelector('.story-step[data-step="1"] .story-keep-going').click()
       sample()`)
+    // The marker's own glide ends at 450 ms; the folds' transitions, which
+    // move the dots under it, run 0.45 s from whenever the engine starts
+    // them, later on a busy machine. Sampled on until both are over and the
+    // frames after them are drawn.
     await until(app, 'return window.__storyGlide.samples.some((sample) => sample.at >= 500)', 'frames after the glide')
+    await settled(app)
     const rail = await app.run(`
       const glide = window.__storyGlide
       glide.stop = true
@@ -156,21 +170,19 @@ describe('the story pages in the real window', () => {
     await typeText(app, rest)
     const paragraph = `${two} ${rest}`
     await expectNutshell(app, { value: paragraph, className: 'story-sentence is-paragraph' })
-    await sleep(600)
     await keepScreen(app, 'story-paragraph-black')
     await app.invoke('plugin:test|choose_menu', { id: 'look-claret' })
     await until(app, `return document.documentElement.dataset.notebook === 'claret'`, 'the Claret look')
-    await sleep(300)
     await keepScreen(app, 'story-paragraph-claret')
 
     // Back to the two sentences by their done text, and on again by the
     // paragraph's hint: neither fills anything.
-    await moveWithScreenshot(app, '.story-step[data-step="1"] .story-step-done', 250, 'story-rail-gliding-up')
-    await sleep(700)
+    await moveWithScreenshot(app, '.story-step[data-step="1"] .story-step-done', 'story-rail-gliding-up')
+    await movedTo(app, 1)
     await expectOpen(app, 1, two)
     await keepScreen(app, 'story-two-sentences-claret')
-    await moveWithScreenshot(app, '.story-step[data-step="2"] .story-step-hint', 250, 'story-rail-gliding-down')
-    await sleep(700)
+    await moveWithScreenshot(app, '.story-step[data-step="2"] .story-step-hint', 'story-rail-gliding-down')
+    await movedTo(app, 2)
     await expectOpen(app, 2, paragraph)
 
     // Emptied in the nutshell, the paragraph stays there while it has the
@@ -189,7 +201,7 @@ describe('the story pages in the real window', () => {
     await press(app, key.control, key.enter)
     await onScreen(app, 'cast')
 
-    await sleep(1200)
+    await saved(path, 'the paragraph on the last step', (stored) => stored.story.paragraph === paragraph && stored.storyStep === 2, 300)
     const [opened] = await invokeHeadless(home, [{ cmd: 'book_open', args: { path, at: '2026-03-01T09:00:00.000Z' } }])
     const state = JSON.parse(opened.ok.state)
     assert.deepEqual(state.story, { sentence, twoSentences: two, paragraph, firstLine: '' })

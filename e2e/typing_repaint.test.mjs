@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict'
 import { after, before, describe, it } from 'node:test'
 
-import { invokeHeadless, makeHome, startProgram } from './harness.mjs'
+import { invokeHeadless, makeHome, settledInPage, startProgram } from './harness.mjs'
 
 const now = '2026-03-01T09:00:00.000Z'
 const person = {
@@ -67,11 +67,17 @@ describe('typing drawn on the CPU', () => {
       const { app } = suite
       await app.run(`${open}
         document.querySelector(${JSON.stringify(field)}).focus()
-        await new Promise((done) => setTimeout(done, 1000))`)
+        await (${settledInPage})()`)
       const binder = await app.run(`const box = document.querySelector('.inside-notebook').getBoundingClientRect(); return box.width * box.height`)
       await app.invoke('plugin:test|frame_log', { start: true })
       await app.type(field, 'and one night')
-      await app.run(`await (${drawn})('body'); await new Promise((done) => setTimeout(done, 500))`)
+      // Until the frames that show the last key have been drawn.
+      await app.run(
+        `const field = document.querySelector(args[0])
+        while (!(field.value ?? field.textContent).includes('and one night')) await new Promise((done) => requestAnimationFrame(done))
+        await (${drawn})('body')`,
+        field,
+      )
       const { damage } = await app.invoke('plugin:test|frame_log')
       assert.ok(damage.length > 0, 'the keys drew nothing')
       // Now and then something else draws more (the page scrolled to the

@@ -19,6 +19,7 @@ describe('the program window', () => {
     await suite.app.invoke('plugin:window|set_size', { size: { width: 900, height: 500 } })
     let width = 0
     let height = 0
+    // Two seconds for a shrink that must not come: a fixed wait on purpose.
     for (let i = 0; i < 20; i++) {
       await sleep(100)
       ;[width, height] = await suite.app.run('return [window.innerWidth, window.innerHeight]')
@@ -97,7 +98,7 @@ describe('the program window', () => {
     for (const id of ['save', 'new-notebook', 'send-feedback', 'look-forest']) {
       await suite.app.invoke('plugin:test|choose_menu', { id })
     }
-    await sleep(300)
+    await until('the four choices heard', () => suite.app.run('return window.__menuSeen.length >= 4'))
     assert.deepEqual(await suite.app.run('return window.__menuSeen'), ['save', 'new-notebook', 'send-feedback', 'look-forest'])
     assert.deepEqual(await suite.app.invoke('plugin:test|menu_labels'), ['_File', '_Notebook', '_Help'])
   })
@@ -122,7 +123,8 @@ describe('the program window', () => {
     const target = join(suite.home.home, 'Documents', 'Last')
     await suite.app.run(`const t = window.__velloquineTest
       if (!(await t.file.create(args[0], t.book))) throw new Error('create failed')`, target)
-    await sleep(100)
+    // The shell learns the path with its next render.
+    await until('the book’s path', () => suite.app.run('return window.__velloquineTest.file.path !== null'))
     // The change is still waiting for its autosave when Exit is chosen.
     await suite.app.run(`const t = window.__velloquineTest; t.setBook({ ...t.book, author: 'Last words' })`)
     const program = suite.app.programPid()
@@ -146,7 +148,7 @@ describe('the page origin', () => {
       let app = await startProgram(home)
       await app.run('localStorage.setItem("velloquine.author", "Ann Lee")')
       await app.invoke('plugin:window|destroy').catch(() => {})
-      await sleep(1000)
+      await until('the program to end', () => app.programPid() === null, 300)
       await app.close()
       app = await startProgram(home)
       assert.equal(await app.run('return localStorage.getItem("velloquine.author")'), 'Ann Lee')

@@ -128,7 +128,7 @@ function toPalette({ width, height, pixels }) {
   const boxes = [[...counts.keys()]]
   while (boxes.length < 256) {
     let widest = -1
-    let split = null
+    let split = /** @type {{ index: number, c: number } | null} */ (null)
     boxes.forEach((box, index) => {
       if (box.length < 2) return
       const { width: w, channel: c } = spread(box)

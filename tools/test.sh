@@ -7,6 +7,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
+
+# The end-to-end, benchmark and tool scripts, type-checked from their JSDoc
+# and Node's types; any finding fails the run.
+echo "== type checks: e2e/, bench/ and tools/ scripts"
+ui/node_modules/.bin/tsc -p jsconfig.json
+
 bash tools/build.sh
 # The style check reads the release build's compile commands.
 bash tools/check_native_style.sh build
