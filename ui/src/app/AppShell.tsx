@@ -1,14 +1,14 @@
 // The page's root: the one current notebook and its book file, the screen
 // that shows, every change a screen proposes, the flows that make, open and
 // close notebooks, the native menu and the Ctrl shortcuts, and the theme.
-import { useEffect, useLayoutEffect, useRef, useState } from 'react'
+import { useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore } from 'react'
 
+import { createBookStore } from '../book/bookStore'
 import { bookCommands, type RecentBook } from '../book/commands'
 import { type BookDocument, type CastMember, newBook, type Note, type Place } from '../book/model'
 import * as pictures from '../book/pictures'
 import { onImportFailure, useImageUrls } from '../book/pictures'
 import { prefs } from '../book/prefs'
-import { restingCall } from '../restingCall'
 import { useBookFile } from '../book/useBookFile'
 import type { CardNoteKind } from '../notes/model'
 import { loadShowYourWork, makeRecordOfWork } from '../record/makeRecordOfWork'
@@ -72,10 +72,6 @@ const loadRecordedDialogs = async () => {
   }
 }
 
-// How long the page waits to draw a note's typing: see typeInNote.
-const noteDrawRestMs = 250
-const noteDrawLongestMs = 1000
-
 const tabScreens: readonly ScreenId[] = ['story', 'cast', 'world', 'mood']
 
 export function placesState(
@@ -91,7 +87,12 @@ export function placesState(
 }
 
 export function AppShell() {
-  const [drawnBook, setBook] = useState<BookDocument>(() => newBook(1))
+  // The open book, held once (see createBookStore).
+  const [store] = useState(() => createBookStore(newBook(1)))
+  const book = useSyncExternalStore(store.subscribe, store.get, store.get)
+  // Raised whenever a created or opened book becomes the document: a screen
+  // that failed is tried again for another book, even on the same screen.
+  const openings = useSyncExternalStore(store.subscribe, store.openings, store.openings)
   const [screen, setScreen] = useState<ScreenId>('start')
   const [recent, setRecent] = useState<RecentBook[]>([])
   const [wipNumber, setWipNumber] = useState(1)
@@ -105,9 +106,6 @@ export function AppShell() {
   const [pointerHeld, setPointerHeld] = useState(false)
   // A book file being opened, from the start desk or the menu.
   const [opening, setOpening] = useState(false)
-  // Raised whenever a created or opened book becomes the document: a screen
-  // that failed is tried again for another book, even on the same screen.
-  const [openings, setOpenings] = useState(0)
   // Read only by the flows, never drawn: where the ostrel screen leads after
   // Set or Skip, the last inside screen shown, and the screen the focus
   // card goes back to.
@@ -116,45 +114,17 @@ export function AppShell() {
   const focusReturn = useRef<ScreenId>('board')
 
   // The latest values, for flows that resume after an await and for the
-  // menu and shortcut listeners installed once. The book is the newest one:
-  // every change sets it as it is made, and a note's typing runs ahead of
-  // the drawn book (see typeInNote). Whatever the page draws, it draws the
-  // newest book, also when it draws for another reason meanwhile.
-  const latestBook = useRef(drawnBook)
-  const book = latestBook.current
+  // menu and shortcut listeners installed once.
   const latestScreen = useRef(screen)
   latestScreen.current = screen
   const latestWip = useRef(wipNumber)
   latestWip.current = wipNumber
 
-  // A note's body changes with every key. Drawn with each one, the page's
-  // drawing would cost a walk over the whole note while it has the caret
-  // (the page keeps the caret's place across a drawing), and a fast writer's
-  // keys would queue up in a long note. So the newest book takes the body at
-  // once, for every save, the close and every other change, and the page
-  // draws it once the typing rests, and at least once a second.
-  const [drawLater] = useState(() => restingCall(() => setBook(latestBook.current), noteDrawRestMs, noteDrawLongestMs))
-  useEffect(() => () => drawLater.cancel(), [drawLater])
-  const replaceBook = (next: BookDocument) => {
-    latestBook.current = next
-    drawLater.cancel()
-    setBook(next)
-  }
-  const file = useBookFile(
-    book,
-    (next) => {
-      setOpenings((count) => count + 1)
-      replaceBook(next)
-    },
-    () => latestBook.current,
-  )
-  const latestFile = useRef(file)
-  latestFile.current = file
-  const typeInNote = (id: string, fields: Partial<Note>) => {
-    latestBook.current = edits.changeNote(latestBook.current, id, fields)
-    latestFile.current.documentChanged()
-    drawLater.request()
-  }
+  useEffect(() => () => store.stop(), [store])
+  const replaceBook = store.set
+  const file = useBookFile(store)
+  const link = file.link
+  const typeInNote = (id: string, fields: Partial<Note>) => store.type(edits.changeNote(store.get(), id, fields))
   const images = useImageUrls(book.images)
 
   // Leaving "focus" for any other screen restores the main window.
@@ -168,9 +138,9 @@ export function AppShell() {
   const host: MenuHost = {
     inShell: inNativeShell(),
     file: {
-      create: (path, next) => latestFile.current.create(path, next),
-      openPath: (path) => latestFile.current.openPath(path),
-      close: () => latestFile.current.close(),
+      create: (path, next) => link.create(path, next),
+      openPath: (path) => link.openPath(path),
+      close: () => link.close(),
     },
     commands: bookCommands,
     dialogs: window.__VELLOQUINE_E2E__ ? loadRecordedDialogs : loadDialogs,
@@ -188,11 +158,11 @@ export function AppShell() {
       setStartStyle('notebook')
     },
     screen: () => latestScreen.current,
-    book: () => latestBook.current,
+    book: () => store.get(),
     replaceBook,
-    bookPath: () => latestFile.current.path,
-    saveNow: () => latestFile.current.saveNow(),
-    say: (text, kind) => latestFile.current.say(text, kind),
+    bookPath: () => link.path(),
+    saveNow: () => link.saveNow(),
+    say: (text, kind) => link.say(text, kind),
     openFeedback: () => setFeedbackOpen(true),
     openShowYourWork: () => setShowWorkOpen(true),
     reveal: (path) => shellCall('opener|reveal_item_in_dir', { path }),
@@ -201,11 +171,11 @@ export function AppShell() {
   latestHost.current = host
 
   // One edit of the document: computed from the latest one, then made current.
-  const edit = (change: (current: BookDocument) => BookDocument) => replaceBook(change(latestBook.current))
+  const edit = store.edit
   const patch = (fields: Partial<BookDocument>) => edit((current) => edits.patchBook(current, fields))
   // Stores a picture under a new id and gives the id, for a card's `image`.
   const addImage = (dataUrl: string) => {
-    const added = edits.addImage(latestBook.current, dataUrl)
+    const added = edits.addImage(store.get(), dataUrl)
     replaceBook(added.book)
     return added.id
   }
@@ -289,7 +259,7 @@ export function AppShell() {
   }, [])
 
   useEffect(
-    () => onImportFailure(() => latestFile.current.say(uiStrings.ui.files.pictureTrouble, 'error')),
+    () => onImportFailure(() => link.say(uiStrings.ui.files.pictureTrouble, 'error')),
     [],
   )
 
@@ -298,7 +268,7 @@ export function AppShell() {
     window.__velloquineTest = {
       file,
       get book() {
-        return latestBook.current
+        return store.get()
       },
       setBook: replaceBook,
       screen,
@@ -335,7 +305,7 @@ export function AppShell() {
       onWip: (wip: number) => patch({ wipNumber: wip }),
       onOpen: () => {
         ostrelReturn.current = 'story'
-        if (latestBook.current.ostrelScreenSeen) goTo(host, lastInside.current)
+        if (store.get().ostrelScreenSeen) goTo(host, lastInside.current)
         else goTo(host, 'ostrel')
       },
     },
@@ -406,7 +376,7 @@ export function AppShell() {
       images,
       onChangeNote: (id: string, fields: Partial<Note>) => edit((current) => edits.changeNote(current, id, fields)),
       onTypeInNote: typeInNote,
-      onSettleTyping: () => drawLater.flush(),
+      onSettleTyping: store.settle,
       onDeleteNote: (id: string) => edit((current) => edits.deleteNote(current, id)),
       onChangeCast: (id: string, fields: Partial<CastMember>) => edit((current) => edits.updateCastMember(current, id, fields)),
       onChangePlace: (id: string, fields: Partial<Place>) => edit((current) => edits.updatePlace(current, id, fields)),
@@ -414,7 +384,7 @@ export function AppShell() {
       onAddImage: addImage,
       // The new card's note is made and unfolded; the screen scrolls to it.
       onAddCard: (kind: CardNoteKind) => {
-        const added = edits.addCardWithNote(latestBook.current, kind)
+        const added = edits.addCardWithNote(store.get(), kind)
         replaceBook(added.book)
         return added.noteId
       },
@@ -528,10 +498,10 @@ export function AppShell() {
               {
                 inShell: inNativeShell(),
                 closeShowWork: () => setShowWorkOpen(false),
-                bookPath: () => latestFile.current.path,
-                book: () => latestBook.current,
-                flush: () => latestFile.current.flush(),
-                say: (text, kind) => latestFile.current.say(text, kind),
+                bookPath: () => link.path(),
+                book: () => store.get(),
+                flush: () => link.flush(),
+                say: (text, kind) => link.say(text, kind),
                 loadShowYourWork,
                 recordTools: { saveDialog: async () => (await latestHost.current.dialogs()).save },
               },
