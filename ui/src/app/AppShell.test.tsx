@@ -2,7 +2,8 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 
-import { AppShell, placesState } from './AppShell'
+import { AppShell } from './AppShell'
+import { placesState } from './screenProps'
 
 // The Ctrl shortcuts are for platforms with Ctrl and Alt keys; jsdom names none.
 vi.mock('../strings', async (original) => ({ ...(await original<typeof import('../strings')>()), isWindows: true }))
