@@ -86,6 +86,7 @@ export async function showYourWork(
   // The record, a large answer, is let go once summarised: the PDF is laid
   // out without the collector going through it again and again.
   const summary = summarize(await reading, noteKinds)
+  // eslint-disable-next-line no-useless-assignment -- dropped so the collector may take it
   reading = null
   const bytes = await workRecordPdf(summary, { title, author: shownText(book.author) }, version, full)
 

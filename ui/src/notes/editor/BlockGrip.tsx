@@ -176,7 +176,7 @@ export function BlockGrip({ editor, wrap }: { editor: Editor; wrap: HTMLElement 
       setHover(hovered(event))
     }
     const hovered = (event: PointerEvent): Hover | null => {
-      let found: { pos: number; inside: number } | null = null
+      let found: { pos: number; inside: number } | null
       try {
         found = editor.view.posAtCoords({ left: event.clientX + hoverProbe, top: event.clientY })
       } catch {

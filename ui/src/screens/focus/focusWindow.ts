@@ -134,7 +134,7 @@ function isPixel(value: unknown): value is number {
 // The card's last place, or null when none is stored or what is stored is
 // not a place.
 export function readFocusPlace(): FocusPlace | null {
-  let text: string | null = null
+  let text: string | null
   try {
     text = focusHost.storage()?.getItem(focusPlaceKey) ?? null
   } catch {

@@ -84,6 +84,7 @@ export function PictureGrid({ mood, images, onAdd, onMove, onDelete }: PictureGr
     }
     document.addEventListener('paste', onPaste)
     return () => document.removeEventListener('paste', onPaste)
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- installed once: addFiles hands the pictures on through latestAdd
   }, [])
 
   const endDrag = () => {
