@@ -2,7 +2,7 @@
 // opening files, saving 800 ms after the last change through a queue that
 // never runs two saves at once, sending only what changed, and telling the
 // writer when something went wrong.
-import { inNativeShell } from '../shell'
+import { inNativeShell } from '../bridge'
 import { uiStrings } from '../strings'
 import type { BookStore } from './bookStore'
 import { bookCommands } from './commands'

@@ -2,7 +2,7 @@
 // path and notice read as the page draws, and a save before the window closes.
 import { useEffect, useState, useSyncExternalStore } from 'react'
 
-import { inNativeShell, onCloseRequested } from '../shell'
+import { inNativeShell, onCloseRequested } from '../bridge'
 import { type BookFileLink, createBookFileLink, type LinkedBook } from './link'
 
 // A field edited in place (a title, a name) keeps its text to itself until

@@ -5,7 +5,7 @@
 import type { DialogOptions } from '../app/dialogs'
 import { type BookDocument, fillTemplate } from '../book/model'
 import { isRecord, shownText } from '../book/values'
-import { invoke, shellCall } from '../shell'
+import { invoke, shellCall } from '../bridge'
 import { uiStrings } from '../strings'
 import type { BookWorkRecord } from './workRecord'
 

@@ -1,7 +1,7 @@
 // The focus card is the main window itself, made narrow, put at the side of
 // the screen and kept on top. These shape the window on the way in and
 // restore it on the way out; outside the program they do nothing.
-import { inNativeShell, shellCall } from '../../shell'
+import { inNativeShell, shellCall } from '../../bridge'
 
 export const cardWidth = 380
 export const cardEntryHeight = 760
