@@ -8,7 +8,7 @@ import { bookCommands } from '../book/commands'
 import * as pictures from '../book/pictures'
 import type { useBookFile } from '../book/useBookFile'
 import { slideshow } from '../screens/focus/focusWindow'
-import type { DialogOptions } from './dialogs'
+import type { DialogOptions } from '../book/dialogs'
 import type { ScreenId } from './flows'
 
 declare global {
@@ -19,7 +19,7 @@ declare global {
   }
 }
 
-export const loadDialogs = () => import('./dialogs')
+export const loadDialogs = () => import('../book/dialogs')
 
 // The end-to-end tests read what the page asked the file dialogs for.
 const dialogRequests: [kind: 'save' | 'open', options: DialogOptions][] = []

@@ -2,7 +2,7 @@
 // the native side, summarised, laid out as a PDF, and saved where the writer
 // chooses, to be opened in the system's PDF viewer. The summary and the PDF
 // writer are chunks of their own, loaded only here.
-import type { DialogOptions } from '../app/dialogs'
+import type { DialogOptions } from '../book/dialogs'
 import { type BookDocument, fillTemplate } from '../book/model'
 import { isRecord, shownText } from '../book/values'
 import { invoke, shellCall } from '../bridge'
@@ -24,7 +24,7 @@ export type RecordTools = {
 
 export const recordTools: RecordTools = {
   version: () => shellCall<string>('app|version'),
-  saveDialog: async () => (await import('../app/dialogs')).save,
+  saveDialog: async () => (await import('../book/dialogs')).save,
   summary: () => import('./workRecord'),
   pdf: () => import('./workRecordPdf'),
   invoke,
