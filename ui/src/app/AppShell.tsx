@@ -24,7 +24,7 @@ import { OpeningNote } from '../screens/start/OpeningNote'
 import { StartDesk } from '../screens/start/StartDesk'
 import { StoryPages } from '../screens/story/StoryPages'
 import { WorldPage } from '../screens/world/WorldPage'
-import { inNativeShell, listen, shellCall } from '../bridge'
+import { inNativeShell, listen, listening, shellCall } from '../bridge'
 import { isWindows, uiStrings } from '../strings'
 import { FeedbackDialog } from '../widgets/FeedbackDialog'
 import { OpenBookIcon } from '../widgets/icons'
@@ -163,18 +163,11 @@ export function AppShell() {
 
   useEffect(() => {
     if (!inNativeShell()) return
-    let stop: (() => void) | null = null
-    let gone = false
-    void listen<string>('menu', (id) => {
-      if (typeof id === 'string') void handleMenu(host, id)
-    }).then((unlisten) => {
-      if (gone) unlisten()
-      else stop = unlisten
-    })
-    return () => {
-      gone = true
-      stop?.()
-    }
+    return listening(
+      listen<string>('menu', (id) => {
+        if (typeof id === 'string') void handleMenu(host, id)
+      }),
+    )
   }, [host])
 
   useEffect(() => {

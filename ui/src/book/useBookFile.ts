@@ -2,7 +2,7 @@
 // path and notice read as the page draws, and a save before the window closes.
 import { useEffect, useState, useSyncExternalStore } from 'react'
 
-import { inNativeShell, onCloseRequested } from '../bridge'
+import { inNativeShell, listening, onCloseRequested } from '../bridge'
 import { type BookFileLink, createBookFileLink, type LinkedBook } from './link'
 
 // A field edited in place (a title, a name) keeps its text to itself until
@@ -22,20 +22,11 @@ export function useBookFile(store: LinkedBook) {
 
   useEffect(() => {
     if (!inNativeShell()) return
-    let stop: (() => void) | null = null
-    let gone = false
     const saveBeforeClosing = () =>
       leaveFieldInEdit()
         .then(() => link.flush())
         .catch(() => {})
-    void onCloseRequested(saveBeforeClosing).then((unlisten) => {
-      if (gone) unlisten()
-      else stop = unlisten
-    })
-    return () => {
-      gone = true
-      stop?.()
-    }
+    return listening(onCloseRequested(saveBeforeClosing))
   }, [link])
 
   return {
