@@ -19,7 +19,7 @@ const layers: readonly (readonly string[])[] = [
   ['notes', 'timer'],
   ['widgets'],
   ['book'],
-  ['bridge', 'strings', 'restingCall', 'loadOnce', 'testSetup', 'styles', 'assets', 'generated', 'vite-env'],
+  ['bridge', 'strings', 'restingCall', 'loadOnce', 'testSetup', 'fakeNativeSide', 'styles', 'assets', 'generated', 'vite-env'],
 ]
 
 // The top bar shows the timer's clock.
