@@ -2,18 +2,16 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 
-import { AppShell, placesState } from './AppShell'
+import { fakeNativeSide } from '../fakeNativeSide'
+import { AppShell } from './AppShell'
+import { placesState } from './screenProps'
 
 // The Ctrl shortcuts are for platforms with Ctrl and Alt keys; jsdom names none.
 vi.mock('../strings', async (original) => ({ ...(await original<typeof import('../strings')>()), isWindows: true }))
 
-type Call = [string, unknown]
-
 // A native side that answers the commands and services the shell uses.
 function fakeBridge() {
-  const calls: Call[] = []
-  const handlers = new Map<string, (payload: unknown) => void>()
-  const answers: Record<string, (args: Record<string, unknown>) => unknown> = {
+  const { calls, handlers, send } = fakeNativeSide({
     recent_books: () => [],
     next_wip_number: () => 3,
     default_books_dir: () => '/home/ann/Documents/VELLOQUINE',
@@ -21,21 +19,9 @@ function fakeBridge() {
     book_create: (args) => args.path,
     book_save: () => null,
     set_notebook_menu: () => null,
-  }
-  window.__VELLOQUINE__ = {
-    invoke: async (command: string, args?: unknown) => {
-      calls.push([command, args])
-      const answer = answers[command]
-      if (!answer) throw `Command ${command} not found`
-      return answer((args ?? {}) as Record<string, unknown>)
-    },
-    listen: async (event: string, handler: (payload: unknown) => void) => {
-      handlers.set(event, handler)
-      return () => handlers.delete(event)
-    },
-  }
+  })
   const menuStyles = () => calls.filter(([command]) => command === 'set_notebook_menu').map(([, args]) => (args as { style: unknown }).style)
-  const emit = (event: string, payload: unknown) => act(async () => handlers.get(event)?.(payload))
+  const emit = (event: string, payload: unknown) => act(async () => send(event, payload))
   return { calls, menuStyles, emit, handlers }
 }
 

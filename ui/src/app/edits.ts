@@ -18,7 +18,7 @@ import {
 } from '../book/model'
 import { isRecord } from '../book/values'
 import { type CardNoteKind, ensureNotes, noteForCard } from '../notes/model'
-import { propagateStory } from '../screens/story/story'
+import { propagateStory } from '../book/story'
 
 export function patchBook(book: BookDocument, fields: Partial<BookDocument>): BookDocument {
   return { ...book, ...fields }

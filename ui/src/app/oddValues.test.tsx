@@ -22,6 +22,7 @@ vi.mock('../notes/editor/NotesEditor', () => ({
     onChange: (html: string) => void
     onReady?: (editor: unknown) => void
   }) => {
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- a stand-in editor is ready once, as it mounts
     useEffect(() => onReady?.({ isDestroyed: false }), [])
     return (
       <textarea

@@ -3,7 +3,7 @@ import { vi } from 'vitest'
 
 import type { RecentBook } from '../book/commands'
 import { type BookDocument, newBook } from '../book/model'
-import type { DialogOptions } from './dialogs'
+import type { DialogOptions } from '../book/dialogs'
 import type { ScreenId } from './flows'
 import type { MenuHost } from './menu'
 

@@ -1,5 +1,5 @@
 // The page's theme and the native binder-style menu follow the notebook.
-import { invoke } from '../shell'
+import { invoke } from '../bridge'
 import { type BinderStyleId, uiStrings } from '../strings'
 
 export function isStyleId(style: unknown): style is BinderStyleId {

@@ -1,5 +1,5 @@
 // The native book commands as the page calls them.
-import { invoke } from '../shell'
+import { invoke } from '../bridge'
 import { type BookImages, nowIso } from './model'
 
 export type RecentBook = { path: string; openedAt: string; title: string; author: string }

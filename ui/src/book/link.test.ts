@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 
+import { createBookStore } from './bookStore'
 import { type BookFileLink, createBookFileLink, type NoticeState } from './link'
 import { type BookDocument, newBook, newCastMember } from './model'
 import { countPaste, pasteCounter } from './pasteCounter'
@@ -49,16 +50,27 @@ function fakeCommands() {
 
 const paste = (text: string, into: Element) => countPaste(into, text)
 
+// A link over a store of `initial`: `book()` is the store's book, `notices`
+// each notice the link put up or took down.
+function linkedBook(initial: BookDocument, commands?: Parameters<typeof createBookFileLink>[1]) {
+  const store = createBookStore(initial)
+  const link = createBookFileLink(store, commands)
+  const notices: (NoticeState | null)[] = []
+  let shown: NoticeState | null = null
+  link.subscribe(() => {
+    if (link.notice() !== shown) notices.push((shown = link.notice()))
+  })
+  return { store, link, notices }
+}
+
 describe('book file link', () => {
   let book: BookDocument
   let link: BookFileLink
   let fake: ReturnType<typeof fakeCommands>
   let notices: (NoticeState | null)[]
 
-  const change = (next: BookDocument) => {
-    book = next
-    link.documentChanged()
-  }
+  let store: ReturnType<typeof linkedBook>['store']
+  const change = (next: BookDocument) => store.set(next)
   const settle = async () => {
     for (let i = 0; i < 10; i++) await Promise.resolve()
   }
@@ -67,17 +79,9 @@ describe('book file link', () => {
     vi.useFakeTimers()
     ;(window as unknown as { __VELLOQUINE__: object }).__VELLOQUINE__ = {}
     fake = fakeCommands()
-    notices = []
-    book = newBook(1)
-    link = createBookFileLink(
-      {
-        current: () => book,
-        adopt: (next) => (book = next),
-        onPathChange: () => {},
-        onNoticeChange: (notice) => notices.push(notice),
-      },
-      fake.commands,
-    )
+    ;({ store, link, notices } = linkedBook(newBook(1), fake.commands))
+    store.watch(() => (book = store.get()))
+    book = store.get()
     pasteCounter.reset()
   })
   afterEach(() => {
@@ -258,21 +262,14 @@ describe('saving books with odd stored values', () => {
   let notices: (NoticeState | null)[]
   let fake: ReturnType<typeof fakeBridge>
 
-  const change = (next: BookDocument) => {
-    book = next
-    link.documentChanged()
-  }
+  let store: ReturnType<typeof linkedBook>['store']
+  const change = (next: BookDocument) => store.set(next)
   async function open(state: string, images: Record<string, string> = {}) {
     fake = fakeBridge({ state, images })
     ;(window as unknown as { __VELLOQUINE__: object }).__VELLOQUINE__ = fake.bridge
-    notices = []
-    book = newBook(1)
-    link = createBookFileLink({
-      current: () => book,
-      adopt: (next) => (book = next),
-      onPathChange: () => {},
-      onNoticeChange: (notice) => notices.push(notice),
-    })
+    ;({ store, link, notices } = linkedBook(newBook(1)))
+    store.watch(() => (book = store.get()))
+    book = store.get()
     expect(await link.openPath('/books/Odd.velloquine')).not.toBeNull()
     await vi.advanceTimersByTimeAsync(2000)
     await link.flush()

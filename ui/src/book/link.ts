@@ -2,8 +2,9 @@
 // opening files, saving 800 ms after the last change through a queue that
 // never runs two saves at once, sending only what changed, and telling the
 // writer when something went wrong.
-import { inNativeShell } from '../shell'
+import { inNativeShell } from '../bridge'
 import { uiStrings } from '../strings'
+import type { BookStore } from './bookStore'
 import { bookCommands } from './commands'
 import { type BookDocument, type BookImages, fillTemplate, normalizeBook } from './model'
 import { rememberOpenBook } from './pageRestart'
@@ -20,14 +21,9 @@ export const saveFailedText = "Couldn't save: {error}"
 export const createFailedText = "Couldn't make the book's file: {error}"
 export const openFailedText = "Couldn't open that book: {error}"
 
-export type LinkHost = {
-  // The document as it is now.
-  current: () => BookDocument
-  // Makes `book` the current document.
-  adopt: (book: BookDocument) => void
-  onPathChange: (path: string | null) => void
-  onNoticeChange: (notice: NoticeState | null) => void
-}
+// The open book the link saves: it reads the newest book, makes a created or
+// opened one the document, and hears of every change.
+export type LinkedBook = Pick<BookStore, 'get' | 'adopt' | 'watch'>
 
 export type BookFileLink = ReturnType<typeof createBookFileLink>
 
@@ -37,7 +33,9 @@ function errorText(error: unknown): string {
   return String(error)
 }
 
-export function createBookFileLink(host: LinkHost, commands = bookCommands) {
+// The path and the notice are read with `path()` and `notice()`; `subscribe`
+// hears when either changes.
+export function createBookFileLink(store: LinkedBook, commands = bookCommands) {
   let path: string | null = null
   let baseline: SavedState | null = null
   let savedIds = new Set<string>()
@@ -47,12 +45,16 @@ export function createBookFileLink(host: LinkHost, commands = bookCommands) {
   let noticeTimer: ReturnType<typeof setTimeout> | null = null
   // The notice that the last failed save put up, while no save has succeeded since.
   let failureNotice: NoticeState | null = null
+  const listeners = new Set<() => void>()
+  const changed = () => {
+    for (const listener of [...listeners]) listener()
+  }
 
   function say(text: string, kind: NoticeState['kind']): void {
     if (noticeTimer !== null) clearTimeout(noticeTimer)
     noticeTimer = null
     notice = { text, kind }
-    host.onNoticeChange(notice)
+    changed()
     if (kind === 'info') {
       const shown = notice
       noticeTimer = setTimeout(() => {
@@ -65,7 +67,7 @@ export function createBookFileLink(host: LinkHost, commands = bookCommands) {
     if (noticeTimer !== null) clearTimeout(noticeTimer)
     noticeTimer = null
     notice = null
-    host.onNoticeChange(null)
+    changed()
   }
 
   function setPath(next: string | null): void {
@@ -73,7 +75,7 @@ export function createBookFileLink(host: LinkHost, commands = bookCommands) {
     rememberOpenBook(next)
     pasteCounter.reset()
     pasteCounter.listen()
-    host.onPathChange(next)
+    changed()
   }
 
   async function saveOnce(): Promise<void> {
@@ -87,7 +89,7 @@ export function createBookFileLink(host: LinkHost, commands = bookCommands) {
     // the document, encoding it) or in the command, is a failed save: the
     // writer is told, and the changes wait for the next one.
     try {
-      const book = host.current()
+      const book = store.get()
       state = withoutImages(book)
       const used = referencedImageIds(book)
       const images = book.images
@@ -127,17 +129,18 @@ export function createBookFileLink(host: LinkHost, commands = bookCommands) {
     return queue
   }
 
-  // Called whenever a new document value replaced the old one.
+  // Every new value of the book starts the autosave over.
   function documentChanged(): void {
     if (path === null) return
     if (timer !== null) clearTimeout(timer)
     timer = setTimeout(() => void flush(), autosaveDelay)
   }
+  store.watch(documentChanged)
 
   async function create(target: string, book: BookDocument): Promise<boolean> {
     await flush()
     if (!inNativeShell()) {
-      host.adopt(book)
+      store.adopt(book)
       return true
     }
     let made: string
@@ -149,7 +152,7 @@ export function createBookFileLink(host: LinkHost, commands = bookCommands) {
     }
     baseline = withoutImages(book)
     savedIds = new Set()
-    host.adopt(book)
+    store.adopt(book)
     setPath(made)
     return true
   }
@@ -166,7 +169,7 @@ export function createBookFileLink(host: LinkHost, commands = bookCommands) {
     }
     baseline = withoutImages(book)
     savedIds = new Set(Object.keys(book.images))
-    host.adopt(book)
+    store.adopt(book)
     setPath(target)
     return book
   }
@@ -194,6 +197,9 @@ export function createBookFileLink(host: LinkHost, commands = bookCommands) {
     create,
     openPath,
     close,
-    documentChanged,
+    subscribe(listener: () => void): () => void {
+      listeners.add(listener)
+      return () => void listeners.delete(listener)
+    },
   }
 }

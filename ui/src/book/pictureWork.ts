@@ -145,7 +145,7 @@ export async function pictureFromFile(file: Blob, encoderReady?: Promise<unknown
 // the size (decoding a photo whole takes a surface four times its stored
 // size and a second pass to scale it), otherwise whole.
 async function decodeScaled(file: Blob): Promise<ImageBitmap> {
-  let size: { width: number; height: number } | null = null
+  let size: { width: number; height: number } | null
   try {
     size = headerSize(new Uint8Array(await file.slice(0, headBytes).arrayBuffer()))
   } catch {

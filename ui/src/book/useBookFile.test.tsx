@@ -2,6 +2,7 @@
 import { act, renderHook } from '@testing-library/react'
 import { afterEach, beforeEach, expect, it, vi } from 'vitest'
 
+import { createBookStore } from './bookStore'
 import { newBook } from './model'
 import { useBookFile } from './useBookFile'
 
@@ -27,23 +28,22 @@ it('saves each new document value 800 ms later and saves before the window close
       return () => {}
     },
   }
-  let book = newBook(2)
-  const { result, rerender } = renderHook(({ current }) => useBookFile(current, (next) => (book = next)), {
-    initialProps: { current: book },
-  })
+  const store = createBookStore(newBook(2))
+  let book = store.get()
+  const { result } = renderHook(() => useBookFile(store))
   await act(() => result.current.create('/books/Novel', book).then(() => undefined))
-  rerender({ current: book })
+  book = store.get()
   expect(result.current.path).toBe('/books/Novel.velloquine')
 
   book = { ...book, author: 'Ann' }
-  rerender({ current: book })
+  act(() => store.set(book))
   await act(() => vi.advanceTimersByTimeAsync(799))
   expect(calls.filter((call) => call.command === 'book_save')).toHaveLength(0)
   await act(() => vi.advanceTimersByTimeAsync(1))
   expect(calls.filter((call) => call.command === 'book_save')).toHaveLength(1)
 
   book = { ...book, author: 'Ann Lee' }
-  rerender({ current: book })
+  act(() => store.set(book))
   expect(closeHandlers).toHaveLength(1)
   await act(async () => {
     closeHandlers[0](null)
@@ -68,26 +68,25 @@ it('opening a book with a picture nothing uses saves nothing; the first edit dro
     listen: async () => () => {},
   }
   const saves = () => calls.filter((call) => call.command === 'book_save')
-  let book = newBook(1)
-  const { result, rerender } = renderHook(({ current }) => useBookFile(current, (next) => (book = next)), {
-    initialProps: { current: book },
-  })
+  const store = createBookStore(newBook(1))
+  let book = store.get()
+  const { result } = renderHook(() => useBookFile(store))
   await act(() => result.current.openPath('/books/Old.velloquine').then(() => undefined))
-  rerender({ current: book })
+  book = store.get()
   expect(result.current.path).toBe('/books/Old.velloquine')
   await act(() => vi.advanceTimersByTimeAsync(2000))
   await act(() => result.current.flush())
   expect(saves()).toEqual([])
 
   book = { ...book, author: 'Ann Lee' }
-  rerender({ current: book })
+  act(() => store.set(book))
   await act(() => vi.advanceTimersByTimeAsync(800))
   expect(saves()).toHaveLength(1)
   const request = saves()[0].args.request as Record<string, unknown>
   expect(request).toMatchObject({ changes: ['author'], add_images: {}, remove_images: ['loose'] })
 
   book = { ...book, author: 'Ann M. Lee' }
-  rerender({ current: book })
+  act(() => store.set(book))
   await act(() => vi.advanceTimersByTimeAsync(800))
   expect((saves()[1].args.request as Record<string, unknown>).remove_images).toEqual([])
 })

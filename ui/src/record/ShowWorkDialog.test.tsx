@@ -4,6 +4,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest'
 
 import { AppShell } from '../app/AppShell'
 import type { BookDocument } from '../book/model'
+import { fakeNativeSide } from '../fakeNativeSide'
 import { ShowWorkDialog } from './ShowWorkDialog'
 
 // jsdom's bytes break the real PDF writer; the flow only hands its bytes on.
@@ -76,9 +77,7 @@ describe('ShowWorkDialog', () => {
 
 // A native side for the whole road: a book made, then its Record of Work.
 function fakeBridge(savePath: () => string | null) {
-  const calls: [string, Record<string, unknown>][] = []
-  const handlers = new Map<string, (payload: unknown) => void>()
-  const answers: Record<string, (args: Record<string, unknown>) => unknown> = {
+  const { calls, send } = fakeNativeSide({
     recent_books: () => [],
     next_wip_number: () => 3,
     default_books_dir: () => '/home/ann/Documents/VELLOQUINE',
@@ -90,20 +89,8 @@ function fakeBridge(savePath: () => string | null) {
     book_work_record: () => ({ check: { entries: 0, intact: true, broken_at: null }, entries: [], head: null }),
     save_pdf: () => null,
     set_notebook_menu: () => null,
-  }
-  window.__VELLOQUINE__ = {
-    invoke: async (command: string, args?: unknown) => {
-      calls.push([command, (args ?? {}) as Record<string, unknown>])
-      const answer = answers[command]
-      if (!answer) throw `Command ${command} not found`
-      return answer((args ?? {}) as Record<string, unknown>)
-    },
-    listen: async (event: string, handler: (payload: unknown) => void) => {
-      handlers.set(event, handler)
-      return () => handlers.delete(event)
-    },
-  }
-  const emit = (event: string, payload: unknown) => act(async () => handlers.get(event)?.(payload))
+  })
+  const emit = (event: string, payload: unknown) => act(async () => send(event, payload))
   const commands = () => calls.map(([command]) => command).filter((command) => command !== 'set_notebook_menu')
   return { calls, commands, emit }
 }

@@ -2,10 +2,10 @@
 // the native side, summarised, laid out as a PDF, and saved where the writer
 // chooses, to be opened in the system's PDF viewer. The summary and the PDF
 // writer are chunks of their own, loaded only here.
-import type { DialogOptions } from '../app/dialogs'
+import type { DialogOptions } from '../book/dialogs'
 import { type BookDocument, fillTemplate } from '../book/model'
 import { isRecord, shownText } from '../book/values'
-import { invoke, shellCall } from '../shell'
+import { invoke, shellCall } from '../bridge'
 import { uiStrings } from '../strings'
 import type { BookWorkRecord } from './workRecord'
 
@@ -24,7 +24,7 @@ export type RecordTools = {
 
 export const recordTools: RecordTools = {
   version: () => shellCall<string>('app|version'),
-  saveDialog: async () => (await import('../app/dialogs')).save,
+  saveDialog: async () => (await import('../book/dialogs')).save,
   summary: () => import('./workRecord'),
   pdf: () => import('./workRecordPdf'),
   invoke,
@@ -86,6 +86,7 @@ export async function showYourWork(
   // The record, a large answer, is let go once summarised: the PDF is laid
   // out without the collector going through it again and again.
   const summary = summarize(await reading, noteKinds)
+  // eslint-disable-next-line no-useless-assignment -- dropped so the collector may take it
   reading = null
   const bytes = await workRecordPdf(summary, { title, author: shownText(book.author) }, version, full)
 

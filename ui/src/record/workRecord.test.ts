@@ -354,6 +354,7 @@ describe('summarize', () => {
           { at: 5, kind: 'edit', path: 'story/sentence', added: 40 },
           { at: when, kind: 7, path: 'story/sentence', added: 40 },
           { at: when, kind: 'edit', path: null, added: 30, removed: '9' },
+          // eslint-disable-next-line no-loss-of-precision -- a number too large to hold, as a file may store one
           { at: when, kind: 'edit', path: 'cast/c1/name', added: 20, removed: 1.5e400 },
         ],
         head: 12,

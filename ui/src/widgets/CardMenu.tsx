@@ -3,6 +3,7 @@ import { createPortal } from 'react-dom'
 
 import { giveFocusBack, giveFocusBackLater, rememberFocus } from './focusReturn'
 import { DotsIcon } from './icons'
+import { usePopupDismiss } from './usePopupDismiss'
 
 export type CardMenuProps = {
   className?: string
@@ -44,25 +45,7 @@ export function CardMenu({ className = '', label, deleteLabel, confirmDeleteLabe
     setPlace({ right: window.innerWidth - rect.right, bottom: window.innerHeight - rect.top + 6 })
   }
 
-  useEffect(() => {
-    if (!place) return
-    const onPress = (event: MouseEvent) => {
-      const target = event.target as Node
-      if (wrapper.current?.contains(target) || popup.current?.contains(target)) return
-      close()
-    }
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape') return
-      if (popup.current?.contains(document.activeElement)) closeToButton()
-      else close()
-    }
-    document.addEventListener('mousedown', onPress)
-    document.addEventListener('keydown', onKey)
-    return () => {
-      document.removeEventListener('mousedown', onPress)
-      document.removeEventListener('keydown', onKey)
-    }
-  }, [place])
+  usePopupDismiss(place !== null, { parts: [wrapper, popup], focusIn: popup, close, closeToButton })
 
   useEffect(() => {
     if (confirming && confirmQuestion) noButton.current?.focus()

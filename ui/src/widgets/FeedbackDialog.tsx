@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react'
 
-import { inNativeShell, invoke } from '../shell'
+import { inNativeShell, invoke } from '../bridge'
 import { uiStrings } from '../strings'
 import { PaperDialog } from './PaperDialog'
 

@@ -1,7 +1,7 @@
 import { createContext, type ReactNode, useContext } from 'react'
 
 import logo from '../assets/logo.webp'
-import { FocusClock } from '../focus/FocusClock'
+import { FocusClock } from '../timer/FocusClock'
 import { uiStrings } from '../strings'
 import { ClosedBookIcon } from './icons'
 

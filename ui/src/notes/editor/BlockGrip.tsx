@@ -4,6 +4,7 @@ import type { EditorState } from '@tiptap/pm/state'
 import { type PointerEvent as ReactPointerEvent, useEffect, useLayoutEffect, useRef, useState } from 'react'
 
 import { uiStrings } from '../../strings'
+import { edgeScroll, GripDots, scrollerOf } from '../../widgets/dragGrip'
 import { type Block, blockAt, canPlace, enclosingBlock, isContainer, moveBlock, setMovingBlock } from './blocks'
 
 // A rectangle relative to the wrapper's content (its scroll included).
@@ -16,8 +17,6 @@ const hoverProbe = 40
 const dragProbe = 44
 const gripWidth = 24
 const gripHeight = 28
-const scrollZone = 48
-const scrollStep = 12
 
 export function gutterOf(block: Block): number {
   return block.node.type.name === 'listItem' ? 52 : 30
@@ -123,14 +122,6 @@ export function nextDrop(state: EditorState, dragged: Block, current: Drop | nul
   return here && there && here.doc.eq(there.doc) ? current : candidate
 }
 
-function scrollerOf(wrap: HTMLElement): HTMLElement | null {
-  for (let element: HTMLElement | null = wrap; element; element = element.parentElement) {
-    const overflow = getComputedStyle(element).overflowY
-    if (overflow === 'auto' || overflow === 'scroll') return element
-  }
-  return null
-}
-
 type Hover = { block: Block; box: Box }
 
 type Drag = {
@@ -148,14 +139,6 @@ type Drag = {
 }
 
 type DragView = { block: Block; box: Box; top: number; drop: Drop | null }
-
-function GripDots() {
-  return (
-    <svg width="10" height="16" viewBox="0 0 10 16" fill="currentColor" aria-hidden="true" focusable="false">
-      {[2, 8, 14].map((cy) => [2, 8].map((cx) => <circle key={`${cx}-${cy}`} cx={cx} cy={cy} r="1.6" />))}
-    </svg>
-  )
-}
 
 const draggingClass = 'is-dragging-block'
 
@@ -176,7 +159,7 @@ export function BlockGrip({ editor, wrap }: { editor: Editor; wrap: HTMLElement 
       setHover(hovered(event))
     }
     const hovered = (event: PointerEvent): Hover | null => {
-      let found: { pos: number; inside: number } | null = null
+      let found: { pos: number; inside: number } | null
       try {
         found = editor.view.posAtCoords({ left: event.clientX + hoverProbe, top: event.clientY })
       } catch {
@@ -257,14 +240,9 @@ export function BlockGrip({ editor, wrap }: { editor: Editor; wrap: HTMLElement 
     const tick = () => {
       const { scroller } = current
       if (current.moved && scroller) {
-        const whole = scroller === document.scrollingElement
-        const top = whole ? 0 : scroller.getBoundingClientRect().top
-        const bottom = whole ? window.innerHeight : scroller.getBoundingClientRect().bottom
-        if (current.clientY < top + scrollZone) {
-          scroller.scrollTop -= scrollStep
-          recompute()
-        } else if (current.clientY > bottom - scrollZone) {
-          scroller.scrollTop += scrollStep
+        const by = edgeScroll(scroller, current.clientY)
+        if (by !== 0) {
+          scroller.scrollTop += by
           recompute()
         }
       }
@@ -321,7 +299,7 @@ export function BlockGrip({ editor, wrap }: { editor: Editor; wrap: HTMLElement 
         style={{ left: place.left, top: place.top, width: gripWidth, height: gripHeight }}
         onPointerDown={startDrag}
       >
-        <GripDots />
+        <GripDots radius={1.6} />
       </button>
       {view ? (
         <div

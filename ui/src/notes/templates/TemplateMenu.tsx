@@ -2,6 +2,7 @@ import { useEffect, useRef, useState, useSyncExternalStore } from 'react'
 
 import { fillTemplate } from '../../book/model'
 import { giveFocusBack, giveFocusBackLater, rememberFocus } from '../../widgets/focusReturn'
+import { usePopupDismiss } from '../../widgets/usePopupDismiss'
 import { uiStrings } from '../../strings'
 import { builtInTemplates } from './parts'
 import { type OutlineTemplate, outlineTemplates } from './store'
@@ -38,23 +39,7 @@ export function TemplateMenu({ outlineHasText, onPick, onEdit }: TemplateMenuPro
     close()
   }
 
-  useEffect(() => {
-    if (!open) return
-    const onPress = (event: MouseEvent) => {
-      if (!wrapper.current?.contains(event.target as Node)) close()
-    }
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape') return
-      if (wrapper.current?.contains(document.activeElement)) closeToButton()
-      else close()
-    }
-    document.addEventListener('mousedown', onPress)
-    document.addEventListener('keydown', onKey)
-    return () => {
-      document.removeEventListener('mousedown', onPress)
-      document.removeEventListener('keydown', onKey)
-    }
-  }, [open])
+  usePopupDismiss(open, { parts: [wrapper], focusIn: wrapper, close, closeToButton })
 
   useEffect(() => {
     if (asking) {

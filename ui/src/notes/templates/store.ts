@@ -44,7 +44,7 @@ export function createTemplateStore(storage: () => Storage): TemplateStore {
 
   const list = (): readonly OutlineTemplate[] => {
     if (templates === null) {
-      let text: string | null = null
+      let text: string | null
       try {
         text = storage().getItem(templatesKey)
       } catch {

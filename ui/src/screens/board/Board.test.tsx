@@ -6,7 +6,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { moveInList } from '../../app/edits'
 import { type BookDocument, type CastMember, type MoodPicture, newBook, newCastMember, newPlace, type Place } from '../../book/model'
 import { endReorderDrag, importImages, reorderMime } from '../../book/pictures'
-import { openLink } from '../mood/links'
+import { openLink } from '../../book/mix'
 import { fitBoardTitle } from './board'
 import { Board } from './Board'
 
@@ -25,8 +25,8 @@ vi.mock('./board', async (original) => ({
   ...(await original<typeof import('./board')>()),
   fitBoardTitle: vi.fn(),
 }))
-vi.mock('../mood/links', async (original) => ({
-  ...(await original<typeof import('../mood/links')>()),
+vi.mock('../../book/mix', async (original) => ({
+  ...(await original<typeof import('../../book/mix')>()),
   openLink: vi.fn(async () => {}),
 }))
 

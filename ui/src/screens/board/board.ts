@@ -2,7 +2,7 @@
 // where a dropped slot sends its item.
 import { type BoardPick, fillTemplate } from '../../book/model'
 import { uiStrings } from '../../strings'
-import { shrinkToFit, smallestSize } from '../cover/coverTitle'
+import { shrinkToFit, smallestSize } from '../../widgets/coverTitle'
 
 // A title of more than 24 characters (as stored, spaces included) is set smaller.
 export const longTitleLength = 24

@@ -1,6 +1,6 @@
 import type { CastMember } from '../../book/model'
 import { uiStrings } from '../../strings'
-import { type CardDetailProps, CardForm } from '../cards/CardForm'
+import { type CardDetailProps, CardForm } from '../../widgets/cards/CardForm'
 
 type Field = 'role' | 'wantsMost' | 'internalConflict' | 'externalConflict'
 

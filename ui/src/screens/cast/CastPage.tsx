@@ -1,6 +1,6 @@
 import type { CastMember } from '../../book/model'
 import { uiStrings } from '../../strings'
-import { type CardPageProps, CardPages } from '../cards/CardPages'
+import { type CardPageProps, CardPages } from '../../widgets/cards/CardPages'
 import { CastDetail } from './CastDetail'
 
 export type CastPageProps = CardPageProps<CastMember> & { cast: CastMember[] }

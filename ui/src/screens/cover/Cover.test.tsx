@@ -4,10 +4,10 @@ import { useState } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 
 import { Cover } from './Cover'
-import { fitTitle } from './coverTitle'
+import { fitTitle } from '../../widgets/coverTitle'
 
-vi.mock('./coverTitle', async (original) => ({
-  ...(await original<typeof import('./coverTitle')>()),
+vi.mock('../../widgets/coverTitle', async (original) => ({
+  ...(await original<typeof import('../../widgets/coverTitle')>()),
   fitTitle: vi.fn(),
 }))
 

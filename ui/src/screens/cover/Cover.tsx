@@ -7,8 +7,8 @@ import { EditableText } from '../../widgets/EditableText'
 import { ArrowRightIcon, OpenBookIcon } from '../../widgets/icons'
 import { TopBar, TopBarButton } from '../../widgets/TopBar'
 import { useFittedTitle } from '../../widgets/useFittedTitle'
-import { ClosedNotebook } from '../start/ClosedNotebook'
-import { fitTitle, titleSizeClass } from './coverTitle'
+import { ClosedNotebook } from '../../widgets/ClosedNotebook'
+import { fitTitle, titleSizeClass } from '../../widgets/coverTitle'
 import './cover.css'
 
 export type CoverProps = {

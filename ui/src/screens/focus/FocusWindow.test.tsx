@@ -3,7 +3,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-libra
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 
 import { type BookDocument, type CastMember, newBook, newCastMember, newMoodPicture } from '../../book/model'
-import { FocusTimer, freshTimerState, setTimerState } from '../../focus/timer'
+import { FocusTimer, freshTimerState, setTimerState } from '../../timer/timer'
 import { type ExpandRequest, FocusWindow } from './FocusWindow'
 import { enterFocusWindow, focusHost, resetFocusWindow, slideshow } from './focusWindow'
 import { fakeWindow, monitorOf } from './testWindow'

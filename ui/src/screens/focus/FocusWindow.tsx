@@ -5,12 +5,12 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'react'
 
 import { type BookDocument, boardPicks, type CastMember, fillTemplate } from '../../book/model'
 import { itemId, ownValue, records, shownText } from '../../book/values'
-import { FocusClock } from '../../focus/FocusClock'
-import { useFocusTimer } from '../../focus/timer'
+import { FocusClock } from '../../timer/FocusClock'
+import { useFocusTimer } from '../../timer/timer'
 import { uiStrings } from '../../strings'
 import { CassetteIcon, LineIcon } from '../../widgets/icons'
-import { cardOnBoard } from '../cards/storedCards'
-import { cassetteLabel, isValidLink, mixName, openLink } from '../mood/links'
+import { cardOnBoard } from '../../book/storedCards'
+import { cassetteLabel, isValidLink, mixName, openLink } from '../../book/mix'
 import {
   availableHeight,
   collapsedExtra,

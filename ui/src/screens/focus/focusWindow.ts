@@ -1,7 +1,7 @@
 // The focus card is the main window itself, made narrow, put at the side of
 // the screen and kept on top. These shape the window on the way in and
 // restore it on the way out; outside the program they do nothing.
-import { inNativeShell, shellCall } from '../../shell'
+import { inNativeShell, shellCall } from '../../bridge'
 
 export const cardWidth = 380
 export const cardEntryHeight = 760
@@ -134,7 +134,7 @@ function isPixel(value: unknown): value is number {
 // The card's last place, or null when none is stored or what is stored is
 // not a place.
 export function readFocusPlace(): FocusPlace | null {
-  let text: string | null = null
+  let text: string | null
   try {
     text = focusHost.storage()?.getItem(focusPlaceKey) ?? null
   } catch {

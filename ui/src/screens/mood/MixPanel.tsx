@@ -4,7 +4,7 @@ import { defaultMixName, type Playlist } from '../../book/model'
 import { shownText } from '../../book/values'
 import { uiStrings } from '../../strings'
 import { CassetteIcon } from '../../widgets/icons'
-import { isValidLink, openLink } from './links'
+import { isValidLink, openLink } from '../../book/mix'
 
 export type MixPanelProps = {
   title: string

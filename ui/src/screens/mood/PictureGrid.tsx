@@ -6,9 +6,9 @@ import { itemId, ownValue, records } from '../../book/values'
 import { uiStrings } from '../../strings'
 import { CardMenu } from '../../widgets/CardMenu'
 import { LineIcon } from '../../widgets/icons'
-import { bringIntoView, PictureProgress, usePictureReading } from '../cards/PictureReading'
+import { bringIntoView, PictureProgress, usePictureReading } from '../../widgets/cards/PictureReading'
 import { PictureViewer } from './PictureViewer'
-import '../cards/cards.css'
+import '../../widgets/cards/cards.css'
 
 export type PictureGridProps = {
   mood: readonly MoodPicture[]
@@ -84,6 +84,7 @@ export function PictureGrid({ mood, images, onAdd, onMove, onDelete }: PictureGr
     }
     document.addEventListener('paste', onPaste)
     return () => document.removeEventListener('paste', onPaste)
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- installed once: addFiles hands the pictures on through latestAdd
   }, [])
 
   const endDrag = () => {

@@ -23,6 +23,7 @@ vi.mock('../../notes/editor/NotesEditor', async () => {
         const editor = { isDestroyed: false, label }
         onReady?.(editor)
         return () => void (editor.isDestroyed = true)
+        // eslint-disable-next-line react-hooks/exhaustive-deps -- a stand-in editor is ready once, as it mounts
       }, [])
       return (
         <div className="note-editor-wrap" data-html={html} data-placeholder={placeholder} data-label={label} data-autofocus={String(!!autoFocus)} />

@@ -10,8 +10,8 @@ import { type OutlineTemplate, outlineTemplates } from '../../notes/templates/st
 import { TemplateMenu } from '../../notes/templates/TemplateMenu'
 import { uiStrings } from '../../strings'
 import { InsidePages } from '../../widgets/InsidePages'
-import { importCardPhoto } from '../cards/cardDetail'
-import { CardPhoto } from './CardPhoto'
+import { importCardPhoto } from '../../widgets/cards/cardDetail'
+import { NotePhoto } from './NotePhoto'
 import { CastFields, ParagraphLine, PlaceFields } from './fields'
 import { NoteToggle } from './NoteToggle'
 import { newThoughtsEntry } from './thoughts'
@@ -184,7 +184,7 @@ export function NotesScreen(props: NotesScreenProps) {
                 >
                   {card && (
                     <div className="notes-card-top">
-                      <CardPhoto
+                      <NotePhoto
                         image={ownValue(images, card.image)}
                         wide={kind === 'place'}
                         name={title || texts.unnamed}

@@ -1,6 +1,7 @@
 import { type KeyboardEvent, type PointerEvent, type ReactNode, useEffect, useLayoutEffect, useRef, useState } from 'react'
 
 import { uiStrings } from '../../strings'
+import { edgeScroll, GripDots, scrollerOf } from '../../widgets/dragGrip'
 import { MovingNote } from './NoteToggle'
 
 export type ToggleReorderProps = {
@@ -32,8 +33,6 @@ type Shown = { id: string; ghost: { top: number; left: number; width: number }; 
 
 const gutter = 30
 const reach = 38
-const edgeZone = 48
-const scrollStep = 12
 
 export function noteElement(within: HTMLElement, id: string): HTMLElement | null {
   for (const element of within.querySelectorAll<HTMLElement>('[data-note]')) if (element.dataset.note === id) return element
@@ -48,27 +47,10 @@ function partsOf(toggle: HTMLElement | null) {
   return row && head ? { row, head } : null
 }
 
-function scrollerOf(element: HTMLElement): HTMLElement | null {
-  for (let node: HTMLElement | null = element; node; node = node.parentElement) {
-    const overflow = getComputedStyle(node).overflowY
-    if (overflow === 'auto' || overflow === 'scroll') return node
-  }
-  return null
-}
-
 // Where the grip stands beside a head: left of it by the gutter, centred on
 // its first line.
 function gripPlace(head: DOMRect, origin: DOMRect): Place {
   return { left: head.left - origin.left - gutter, top: head.top - origin.top + Math.min(head.height, 40) / 2 - 14 }
-}
-
-// The six dots of a grip.
-function GripDots() {
-  return (
-    <svg width={10} height={16} viewBox="0 0 10 16" fill="currentColor" aria-hidden="true" focusable="false">
-      {[2, 8, 14].flatMap((y) => [2, 8].map((x) => <circle key={`${x}-${y}`} cx={x} cy={y} r={1.5} />))}
-    </svg>
-  )
 }
 
 // Card toggles reordered by a grip in their left margin, or by
@@ -204,8 +186,7 @@ export function ToggleReorder({ ids, onMove, children }: ToggleReorderProps) {
     let frame = requestAnimationFrame(function step() {
       const d = drag.current
       if (d?.moved && scroller) {
-        const edges = scroller.getBoundingClientRect()
-        const by = d.clientY < edges.top + edgeZone ? -scrollStep : d.clientY > edges.bottom - edgeZone ? scrollStep : 0
+        const by = edgeScroll(scroller, d.clientY)
         if (by !== 0) {
           scroller.scrollTop += by
           recompute()
@@ -268,7 +249,7 @@ export function ToggleReorder({ ids, onMove, children }: ToggleReorderProps) {
           style={{ left: grip.left, top: grip.top }}
           onPointerDown={start}
         >
-          <GripDots />
+          <GripDots radius={1.5} />
         </button>
       )}
       {shown && (

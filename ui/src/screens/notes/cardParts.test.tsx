@@ -4,7 +4,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest'
 
 import { newPlace } from '../../book/model'
 import { endReorderDrag, reorderMime, startReorderDrag } from '../../book/pictures'
-import { CardPhoto } from './CardPhoto'
+import { NotePhoto } from './NotePhoto'
 import { FieldLines, PlaceFields } from './fields'
 
 afterEach(cleanup)
@@ -24,7 +24,7 @@ describe('the card photo', () => {
     { wide: true, image: undefined, label: 'Add a picture: Mara', title: 'Add a picture', shows: '+ Add a picture' },
     { wide: true, image: 'blob:m', label: 'Change picture: Mara', title: 'Change picture', shows: '' },
   ])('reads "$label"', ({ wide, image, label, title, shows }) => {
-    render(<CardPhoto image={image} wide={wide} name="Mara" onPick={() => {}} />)
+    render(<NotePhoto image={image} wide={wide} name="Mara" onPick={() => {}} />)
     const button = screen.getByRole('button', { name: label })
     expect(button.title).toBe(title)
     expect(button.textContent).toBe(shows)
@@ -39,7 +39,7 @@ describe('the card photo', () => {
     { what: 'text', drag: () => transfer(['text/plain']), accepted: false, picked: null },
   ])('dropped on, $what', ({ drag, accepted, picked }) => {
     const onPick = vi.fn()
-    render(<CardPhoto name="Mara" onPick={onPick} />)
+    render(<NotePhoto name="Mara" onPick={onPick} />)
     const button = screen.getByRole('button', { name: 'Add a photo: Mara' })
     const dataTransfer = drag()
     expect(!fireEvent.dragOver(button, { dataTransfer })).toBe(accepted)
@@ -52,7 +52,7 @@ describe('the card photo', () => {
 
   it('takes no files while a tile or toggle of the page is being dragged', () => {
     const onPick = vi.fn()
-    render(<CardPhoto name="Mara" onPick={onPick} />)
+    render(<NotePhoto name="Mara" onPick={onPick} />)
     startReorderDrag({ dataTransfer: null })
     const button = screen.getByRole('button', { name: 'Add a photo: Mara' })
     expect(fireEvent.dragOver(button, { dataTransfer: transfer(['Files'], [png]) })).toBe(true)
@@ -63,7 +63,7 @@ describe('the card photo', () => {
 
   it('hands the first picture chosen to onPick and clears the chooser', () => {
     const onPick = vi.fn()
-    const { container } = render(<CardPhoto name="Mara" onPick={onPick} />)
+    const { container } = render(<NotePhoto name="Mara" onPick={onPick} />)
     const input = container.querySelector<HTMLInputElement>('input[type=file]')!
     expect(input.accept).toBe('image/*')
     const click = vi.spyOn(input, 'click')

@@ -23,6 +23,7 @@ vi.mock('../../notes/noteEditing', async () => {
   await new Promise<void>((done, fail) => (chunk.settle = (failure) => (failure ? fail(failure) : done())))
   return {
     NotesEditor: ({ html, onReady }: { html: string; onReady?: (editor: unknown) => void }) => {
+      // eslint-disable-next-line react-hooks/exhaustive-deps -- a stand-in editor is ready once, as it mounts
       useEffect(() => onReady?.({ isDestroyed: false }), [])
       return <div className="note-editor-wrap is-editor" data-html={html} />
     },

@@ -6,7 +6,8 @@ import { uiStrings } from '../../strings'
 import { GrowingTextarea } from '../../widgets/GrowingTextarea'
 import { ArrowDownIcon } from '../../widgets/icons'
 import { InsidePages } from '../../widgets/InsidePages'
-import { nutshellStep, nutshellWait, railEase, storyKeys } from './story'
+import { nutshellStep, storyKeys } from '../../book/story'
+import { nutshellWait, railEase } from './storyMotion'
 import './story.css'
 
 export type StoryPagesProps = {

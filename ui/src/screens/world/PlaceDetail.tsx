@@ -1,6 +1,6 @@
 import type { Place } from '../../book/model'
 import { uiStrings } from '../../strings'
-import { type CardDetailProps, CardForm } from '../cards/CardForm'
+import { type CardDetailProps, CardForm } from '../../widgets/cards/CardForm'
 
 export type PlaceDetailProps = CardDetailProps<Place, 'role' | 'description'> & { place: Place }
 

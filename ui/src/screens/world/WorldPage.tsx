@@ -1,6 +1,6 @@
 import type { Place } from '../../book/model'
 import { uiStrings } from '../../strings'
-import { type CardPageProps, CardPages } from '../cards/CardPages'
+import { type CardPageProps, CardPages } from '../../widgets/cards/CardPages'
 import { PlaceDetail } from './PlaceDetail'
 
 export type WorldPageProps = CardPageProps<Place> & { world: Place[] }

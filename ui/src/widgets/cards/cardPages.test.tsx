@@ -5,8 +5,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { type CastMember, newCastMember, newPlace, type Place } from '../../book/model'
 import * as pictures from '../../book/pictures'
 import { uiStrings } from '../../strings'
-import { CastPage } from '../cast/CastPage'
-import { WorldPage } from '../world/WorldPage'
+import { CastPage } from '../../screens/cast/CastPage'
+import { WorldPage } from '../../screens/world/WorldPage'
 
 vi.mock('../../book/pictures', async (importOriginal) => {
   const actual = await importOriginal<typeof import('../../book/pictures')>()

@@ -51,3 +51,18 @@ export function onCloseRequested(work: () => Promise<unknown>): Promise<Unlisten
     }
   })
 }
+
+// For an effect's clean-up: stops a listening that begins later, whichever
+// comes first, the listening or the stop.
+export function listening(begun: Promise<Unlisten>): () => void {
+  let stop: Unlisten | null = null
+  let gone = false
+  void begun.then((unlisten) => {
+    if (gone) unlisten()
+    else stop = unlisten
+  })
+  return () => {
+    gone = true
+    stop?.()
+  }
+}

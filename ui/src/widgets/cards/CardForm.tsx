@@ -1,8 +1,8 @@
 import { Fragment, memo, type Ref, useRef, useState } from 'react'
 
 import { shownText } from '../../book/values'
-import { GrowingTextarea } from '../../widgets/GrowingTextarea'
-import { CardPhoto, useNameFocus } from './cardDetail'
+import { GrowingTextarea } from '../GrowingTextarea'
+import { DetailPhoto, useNameFocus } from './cardDetail'
 import './cards.css'
 
 // One field of a card: where the card keeps it and what it is called. It
@@ -66,7 +66,7 @@ const TextLine = memo(function TextLine({ fieldKey, value, placeholder, label, i
 
 // The photo, drawn again only when it or its texts change, for its file
 // input's sake (see TextLine).
-const StillPhoto = memo(CardPhoto)
+const StillPhoto = memo(DetailPhoto)
 
 // A callback that stays the same function while it calls the latest one
 // given, so that the parts drawn again only for a change can keep it.

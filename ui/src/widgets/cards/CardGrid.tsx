@@ -3,9 +3,9 @@ import { Fragment, useState } from 'react'
 import { boardMarkerIndex, fillTemplate } from '../../book/model'
 import { endReorderDrag, startReorderDrag } from '../../book/pictures'
 import { itemId, ownValue, records, shownText } from '../../book/values'
-import { CardMenu } from '../../widgets/CardMenu'
-import { LineIcon } from '../../widgets/icons'
-import { cardOnBoard } from './storedCards'
+import { CardMenu } from '../CardMenu'
+import { LineIcon } from '../icons'
+import { cardOnBoard } from '../../book/storedCards'
 import './cards.css'
 
 // The texts a card list takes from its page's group; the cast names its add

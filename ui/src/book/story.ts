@@ -1,9 +1,8 @@
 // The story told three times, each a little longer: the sentence is the head
 // of the two sentences, and the two sentences the head of the paragraph.
 // These functions keep the three in step when one of them changes.
-import type { Story } from '../../book/model'
-import { shownText } from '../../book/values'
-import { restingWait } from '../../restingCall'
+import type { Story } from './model'
+import { shownText } from './values'
 
 export type StoryKey = 'sentence' | 'twoSentences' | 'paragraph'
 
@@ -80,19 +79,4 @@ export function nutshellStep(story: Story): number {
     if (shownText(story[storyKeys[step]]).trim() !== '') return step
   }
   return 0
-}
-
-// The rail marker's ease-in-out over the move's progress p (0 to 1).
-export function railEase(p: number): number {
-  return p < 0.5 ? 2 * p * p : 1 - (2 - 2 * p) ** 2 / 2
-}
-
-// How long the nutshell waits before it takes a step's new text: until the
-// typing has rested this long, and never longer than that much after its
-// text first fell behind.
-export const nutshellRestMs = 250
-export const nutshellLongestMs = 1000
-
-export function nutshellWait(staleSince: number, now: number): number {
-  return restingWait(staleSince, now, nutshellRestMs, nutshellLongestMs)
 }

@@ -3,10 +3,10 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 
 import { type MoodPicture, newBook } from '../../book/model'
-import { Board } from '../board/Board'
-import { PictureGrid } from '../mood/PictureGrid'
-import { CardPhoto as NotesCardPhoto } from '../notes/CardPhoto'
-import { CardPhoto } from './cardDetail'
+import { Board } from '../../screens/board/Board'
+import { PictureGrid } from '../../screens/mood/PictureGrid'
+import { NotePhoto } from '../../screens/notes/NotePhoto'
+import { DetailPhoto } from './cardDetail'
 
 // The import answers only when the test says so: each batch waits with its
 // files and the progress callback it was given.
@@ -114,13 +114,13 @@ describe('a card photo being read', () => {
     {
       where: 'on the cast or world page',
       draw: (onPick: (file: File) => Promise<unknown>) => (
-        <CardPhoto className="cast-photo" addText="Add a photo" changeText="Change photo" onPickImage={onPick} />
+        <DetailPhoto className="cast-photo" addText="Add a photo" changeText="Change photo" onPickImage={onPick} />
       ),
       name: 'Add a photo',
     },
     {
       where: 'in the notes',
-      draw: (onPick: (file: File) => Promise<unknown>) => <NotesCardPhoto name="Mara" onPick={onPick} />,
+      draw: (onPick: (file: File) => Promise<unknown>) => <NotePhoto name="Mara" onPick={onPick} />,
       name: 'Add a photo: Mara',
     },
   ]

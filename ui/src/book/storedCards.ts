@@ -1,7 +1,7 @@
 // Cards as a stored book holds them: anything may stand in a list, and a
 // card's fields may be anything.
-import { showsOnBoard } from '../../book/model'
-import { isRecord, shownText } from '../../book/values'
+import { showsOnBoard } from './model'
+import { isRecord, shownText } from './values'
 
 // A card that has something to show on the Board (a name or a picture).
 // What is not a record is no card, and a card without `image` has none.

@@ -1,7 +1,7 @@
 import type { ReactNode } from 'react'
 
 import { itemId, ownValue, shownText } from '../../book/values'
-import { InsidePages } from '../../widgets/InsidePages'
+import { InsidePages } from '../InsidePages'
 import { CardGrid, type CardLabels, type GridCard } from './CardGrid'
 import { importCardPhoto } from './cardDetail'
 

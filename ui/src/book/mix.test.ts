@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from 'vitest'
 
-import { cassetteLabel, isValidLink, mixName, openLink } from './links'
+import { cassetteLabel, isValidLink, mixName, openLink } from './mix'
 
 describe('isValidLink', () => {
   it.each([

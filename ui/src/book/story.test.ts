@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest'
 
-import type { Story } from '../../book/model'
+import type { Story } from './model'
 import * as withPlatform from './story'
 
 // The same module loaded where the platform offers no sentence segmenter.
@@ -140,40 +140,5 @@ describe('nutshellStep', () => {
     ['A.', 'A. B.', ' \n ', 1],
   ])('%j / %j / %j shows step %i', (sentence, twoSentences, paragraph, step) => {
     expect(withPlatform.nutshellStep({ sentence, twoSentences, paragraph, firstLine: '' })).toBe(step)
-  })
-})
-
-describe('nutshellWait', () => {
-  it.each([
-    ['just fallen behind', 0, 0, 250],
-    ['typing on for half a second', 0, 500, 250],
-    ['near the longest wait', 0, 900, 100],
-    ['at the longest wait', 0, 1000, 0],
-    ['past it', 0, 1600, 0],
-  ])('%s: waits %i → %i gives %i ms', (_case, staleSince, now, wait) => {
-    expect(withPlatform.nutshellWait(staleSince, now)).toBe(wait)
-  })
-})
-
-describe('railEase', () => {
-  it.each([
-    [0, 0],
-    [0.25, 0.125],
-    [0.5, 0.5],
-    [0.75, 0.875],
-    [1, 1],
-  ])('ease(%f) = %f', (p, value) => {
-    expect(withPlatform.railEase(p)).toBeCloseTo(value, 12)
-  })
-
-  it('is symmetric about the middle and never runs backwards', () => {
-    let last = 0
-    for (let i = 0; i <= 100; i += 1) {
-      const p = i / 100
-      const value = withPlatform.railEase(p)
-      expect(value).toBeGreaterThanOrEqual(last)
-      expect(value + withPlatform.railEase(1 - p)).toBeCloseTo(1, 12)
-      last = value
-    }
   })
 })

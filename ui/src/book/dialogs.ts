@@ -1,6 +1,6 @@
 // The shell's file dialogs. Loaded on demand, in a chunk of its own, when a
 // book is created or a book file is chosen.
-import { shellCall } from '../shell'
+import { shellCall } from '../bridge'
 import type { FileFilter } from './files'
 
 export type DialogOptions = { title?: string; multiple?: boolean; filters?: FileFilter[]; defaultPath?: string }

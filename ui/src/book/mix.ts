@@ -1,9 +1,9 @@
 // The mix: a playlist link under a name. The mood board, the Board and the
 // focus card all speak of it through these.
-import { defaultMixName, fillTemplate, type Playlist } from '../../book/model'
-import { shownText } from '../../book/values'
-import { inNativeShell, shellCall } from '../../shell'
-import { uiStrings } from '../../strings'
+import { defaultMixName, fillTemplate, type Playlist } from './model'
+import { shownText } from './values'
+import { inNativeShell, shellCall } from '../bridge'
+import { uiStrings } from '../strings'
 
 // "http://" or "https://" in any case, then something with a full stop in
 // it: "https://x" is not a link yet, "https://x.y" is.
