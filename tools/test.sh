@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds, checks the C++ style and runs every test: the native
-# tests under AddressSanitizer and UndefinedBehaviorSanitizer with short runs
-# of the fuzz targets, then the release build's native tests, the page's unit
-# tests and the end-to-end tests in the real window (under Xvfb, through
-# WebKitWebDriver).
+# Sets up, type-checks and lints the scripts and the page, builds, checks
+# the C++ style and runs every test: the native tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer with short runs of the fuzz targets, then
+# the release build's native tests, the page's unit tests and the end-to-end
+# tests in the real window (under Xvfb, through WebKitWebDriver).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -12,6 +12,10 @@ bash tools/setup.sh
 # and Node's types; any finding fails the run.
 echo "== type checks: e2e/, bench/ and tools/ scripts"
 ui/node_modules/.bin/tsc -p jsconfig.json
+# The page's lint: typescript-eslint and the React hooks rules, no finding
+# allowed.
+echo "== lint: the page"
+(cd ui && npm run --silent lint)
 
 bash tools/build.sh
 # The style check reads the release build's compile commands.
