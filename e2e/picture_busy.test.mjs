@@ -98,9 +98,12 @@ describe('feedback while pictures are read and books open', () => {
     // Twenty photos of 12 megapixels take a few seconds on a quiet machine,
     // and minutes beside the other suites with the software renderer.
     await until('the twenty photos', async () => (await tileCount(app)) === 27, 4000)
-    const after = await app.run(`return { busy: document.querySelector('.mood-board').hasAttribute('aria-busy'),
+    // The board is drawn with the photos, then with the reading over: on a
+    // busy machine the test may look between the two drawings.
+    const after = () => app.run(`return { busy: document.querySelector('.mood-board').hasAttribute('aria-busy'),
       bar: !!document.querySelector('[role=progressbar]'), waits: document.querySelector('.mood-add').hasAttribute('aria-disabled') }`)
-    assert.deepEqual(after, { busy: false, bar: false, waits: false })
+    await until('the reading over', async () => !(await after()).busy)
+    assert.deepEqual(await after(), { busy: false, bar: false, waits: false })
     const watched = await seen(app)
     assert.equal(watched.busy, true)
     assert.equal(watched.texts[0], 'Reading 0 of 20 pictures…')
