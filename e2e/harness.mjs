@@ -63,15 +63,22 @@ const windowManagers = new Map()
 async function startWindowManager(screen) {
   const xvfb = servers.get(screen)
   if (windowManagers.has(screen) || !xvfb) return
-  const windowManager = spawn('openbox', ['--sm-disable'], { env: { ...process.env, DISPLAY: xvfb.name }, stdio: 'ignore' })
-  windowManagers.set(screen, windowManager)
-  windowManager.unref()
+  // A window manager that ended before it took the display (as one can
+  // when several suites start theirs at once) is started again.
+  let windowManager = null
+  const start = () => {
+    windowManager = spawn('openbox', ['--sm-disable'], { env: { ...process.env, DISPLAY: xvfb.name }, stdio: 'ignore' })
+    windowManager.unref()
+    windowManagers.set(screen, windowManager)
+  }
+  start()
   process.on('exit', () => windowManager.kill())
   // With the whole suite running and drawing in software, the window
   // manager can take more than a few seconds to come up.
   await until(
     'the window manager',
     () => {
+      if (windowManager.exitCode !== null || windowManager.signalCode !== null) start()
       try {
         return /window id/.test(execFileSync('xprop', ['-display', xvfb.name, '-root', '_NET_SUPPORTING_WM_CHECK'], { encoding: 'utf8' }))
       } catch {
