@@ -1,12 +1,13 @@
 import { type DragEvent, Fragment, memo, useEffect, useLayoutEffect, useRef, useState } from 'react'
 
 import { boardMarkerIndex, fillTemplate, type MoodPicture } from '../../book/model'
-import { endReorderDrag, imageFiles, isFileDrop, startReorderDrag } from '../../book/pictures'
+import { imageFiles, isFileDrop } from '../../book/pictures'
 import { itemId, ownValue, records } from '../../book/values'
 import { uiStrings } from '../../strings'
 import { CardMenu } from '../../widgets/CardMenu'
 import { LineIcon } from '../../widgets/icons'
 import { bringIntoView, PictureProgress, usePictureReading } from '../../widgets/cards/PictureReading'
+import { type ReorderHandlers, type ReorderMark, reorderMarkClass, reorderProps, useReorderDrag } from '../../widgets/useReorderDrag'
 import { PictureViewer } from './PictureViewer'
 import '../../widgets/cards/cards.css'
 
@@ -32,8 +33,6 @@ function isTextField(target: EventTarget | null): boolean {
 // first of them comes into view.
 export function PictureGrid({ mood, images, onAdd, onMove, onDelete }: PictureGridProps) {
   const texts = uiStrings.ui.mood
-  const [dragging, setDragging] = useState<number | null>(null)
-  const [target, setTarget] = useState<number | null>(null)
   const [viewing, setViewing] = useState<string | null>(null)
   const [filesOver, setFilesOver] = useState(false)
   const board = useRef<HTMLDivElement>(null)
@@ -87,52 +86,17 @@ export function PictureGrid({ mood, images, onAdd, onMove, onDelete }: PictureGr
     // eslint-disable-next-line react-hooks/exhaustive-deps -- installed once: addFiles hands the pictures on through latestAdd
   }, [])
 
-  const endDrag = () => {
-    endReorderDrag()
-    latest.current.dragging = null
-    latest.current.target = null
-    setDragging(null)
-    setTarget(null)
-  }
-
-  // The tiles' handlers: one object for the grid's life, reading the latest
-  // state, so that a drag passing over a tile redraws only the tiles whose
-  // marks change.
-  const latest = useRef({ dragging, target, onMove, onDelete })
-  latest.current = { dragging, target, onMove, onDelete }
+  // The tiles' handlers, the drag's and these: objects for the grid's life,
+  // reading the latest state and props, so that a drag passing over a tile
+  // redraws only the tiles whose marks change.
+  const reorder = useReorderDrag((from, to) => {
+    if (from !== to) onMove(from, to)
+  })
+  const latestDelete = useRef(onDelete)
+  latestDelete.current = onDelete
   const [actions] = useState<TileActions>(() => ({
     view: (id) => setViewing(id),
-    dragStart: (event, index) => {
-      startReorderDrag(event)
-      latest.current.dragging = index
-      setDragging(index)
-    },
-    dragOver: (event, index) => {
-      // Only a drag that began on one of these tiles reorders; files from
-      // outside go on to the board.
-      if (latest.current.dragging === null) return false
-      event.preventDefault()
-      event.dataTransfer.dropEffect = 'move'
-      if (latest.current.target !== index) {
-        latest.current.target = index
-        setTarget(index)
-      }
-      return true
-    },
-    dragLeave: (index) => {
-      if (latest.current.target === index) latest.current.target = null
-      setTarget((current) => (current === index ? null : current))
-    },
-    drop: (event, index) => {
-      const from = latest.current.dragging
-      if (from === null) return
-      event.preventDefault()
-      event.stopPropagation()
-      if (from !== index) latest.current.onMove(from, index)
-      endDrag()
-    },
-    dragEnd: () => endDrag(),
-    remove: (id) => latest.current.onDelete(id),
+    remove: (id) => latestDelete.current(id),
   }))
 
   const onFilesOver = (event: DragEvent) => {
@@ -170,8 +134,9 @@ export function PictureGrid({ mood, images, onAdd, onMove, onDelete }: PictureGr
                 index={index}
                 n={at + 1}
                 src={ownValue(images, picture.image)}
-                mark={index === dragging ? 'dragging' : index === target && dragging !== null ? 'target' : null}
+                mark={reorder.mark(index)}
                 actions={actions}
+                drag={reorder.handlers}
               />
               {at === marker && (
                 <div className="card-board-note">
@@ -225,11 +190,6 @@ export function PictureGrid({ mood, images, onAdd, onMove, onDelete }: PictureGr
 
 type TileActions = {
   view: (id: string) => void
-  dragStart: (event: DragEvent, index: number) => void
-  dragOver: (event: DragEvent, index: number) => boolean
-  dragLeave: (index: number) => void
-  drop: (event: DragEvent, index: number) => void
-  dragEnd: () => void
   remove: (id: string) => void
 }
 
@@ -239,19 +199,19 @@ type MoodTileProps = {
   index: number
   n: number
   src: string | undefined
-  mark: 'dragging' | 'target' | null
+  mark: ReorderMark
   actions: TileActions
+  drag: ReorderHandlers
 }
 
 // One picture of the grid, redrawn only when its place, picture or mark changes.
-const MoodTile = memo(function MoodTile({ id, index, n, src, mark, actions }: MoodTileProps) {
+const MoodTile = memo(function MoodTile({ id, index, n, src, mark, actions, drag }: MoodTileProps) {
   const texts = uiStrings.ui.mood
   const view = () => {
     if (id !== null) actions.view(id)
   }
   const classes = ['mood-tile']
-  if (mark === 'dragging') classes.push('is-dragging')
-  if (mark === 'target') classes.push('is-drop-target')
+  if (mark) classes.push(reorderMarkClass[mark])
   return (
     <div
       className={classes.join(' ')}
@@ -265,11 +225,7 @@ const MoodTile = memo(function MoodTile({ id, index, n, src, mark, actions }: Mo
         event.preventDefault()
         view()
       }}
-      onDragStart={(event) => actions.dragStart(event, index)}
-      onDragOver={(event) => actions.dragOver(event, index)}
-      onDragLeave={() => actions.dragLeave(index)}
-      onDrop={(event) => actions.drop(event, index)}
-      onDragEnd={() => actions.dragEnd()}
+      {...reorderProps(drag, index)}
     >
       <img src={src} alt={fillTemplate(texts.picture, { n })} draggable={false} />
       {id !== null && (

@@ -1,10 +1,10 @@
-import { Fragment, useState } from 'react'
+import { Fragment } from 'react'
 
 import { boardMarkerIndex, fillTemplate } from '../../book/model'
-import { endReorderDrag, startReorderDrag } from '../../book/pictures'
 import { itemId, ownValue, records, shownText } from '../../book/values'
 import { CardMenu } from '../CardMenu'
 import { LineIcon } from '../icons'
+import { reorderMarkClass, reorderProps, useReorderDrag } from '../useReorderDrag'
 import { cardOnBoard } from '../../book/storedCards'
 import './cards.css'
 
@@ -51,17 +51,12 @@ export function CardGrid<T extends GridCard>({
   onMove,
   onDelete,
 }: CardGridProps<T>) {
-  const [dragging, setDragging] = useState<number | null>(null)
-  const [target, setTarget] = useState<number | null>(null)
+  const reorder = useReorderDrag((from, to) => {
+    if (from !== to) onMove(from, to)
+  })
   const cards = records(items)
   const marker = boardMarkerIndex(cards, ({ item }) => cardOnBoard(item), 4)
   const addText = 'addSomeone' in labels ? labels.addSomeone : labels.add
-
-  const endDrag = () => {
-    endReorderDrag()
-    setDragging(null)
-    setTarget(null)
-  }
 
   return (
     <div className="card-list">
@@ -77,33 +72,14 @@ export function CardGrid<T extends GridCard>({
             const classes = ['card-tile']
             if (wide) classes.push('is-wide')
             if (id !== null && id === selectedId) classes.push('is-selected')
-            if (index === dragging) classes.push('is-dragging')
-            if (index === target && dragging !== null && index !== dragging) classes.push('is-drop-target')
+            const mark = reorder.mark(index)
+            if (mark) classes.push(reorderMarkClass[mark])
             return (
               <Fragment key={id ?? `#${index}`}>
                 <div
                   className={classes.join(' ')}
                   draggable
-                  onDragStart={(event) => {
-                    startReorderDrag(event)
-                    setDragging(index)
-                  }}
-                  onDragOver={(event) => {
-                    // Only a drag that began on one of these tiles reorders;
-                    // files from outside pass over untouched.
-                    if (dragging === null) return
-                    event.preventDefault()
-                    event.dataTransfer.dropEffect = 'move'
-                    if (target !== index) setTarget(index)
-                  }}
-                  onDragLeave={() => setTarget((current) => (current === index ? null : current))}
-                  onDrop={(event) => {
-                    if (dragging === null) return
-                    event.preventDefault()
-                    if (dragging !== index) onMove(dragging, index)
-                    endDrag()
-                  }}
-                  onDragEnd={endDrag}
+                  {...reorderProps(reorder.handlers, index)}
                 >
                   <button type="button" className="card-tile-main" onClick={() => id !== null && onSelect(id)}>
                     {url ? (
