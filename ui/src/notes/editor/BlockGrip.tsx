@@ -4,7 +4,7 @@ import type { EditorState } from '@tiptap/pm/state'
 import { type PointerEvent as ReactPointerEvent, useEffect, useLayoutEffect, useRef, useState } from 'react'
 
 import { uiStrings } from '../../strings'
-import { edgeScroll, GripDots, scrollerOf } from '../../widgets/dragGrip'
+import { followGripDrag, GripDots, scrollerOf } from '../../widgets/dragGrip'
 import { type Block, blockAt, canPlace, enclosingBlock, isContainer, moveBlock, setMovingBlock } from './blocks'
 
 // A rectangle relative to the wrapper's content (its scroll included).
@@ -130,12 +130,10 @@ type Drag = {
   grab: number
   clientX: number
   clientY: number
-  moved: boolean
   boxes: Map<number, Box>
   drop: Drop | null
   state: EditorState
   ghost: Node | null
-  scroller: HTMLElement | null
 }
 
 type DragView = { block: Block; box: Box; top: number; drop: Drop | null }
@@ -209,12 +207,10 @@ export function BlockGrip({ editor, wrap }: { editor: Editor; wrap: HTMLElement 
       grab: pointer.y - box.top,
       clientX: event.clientX,
       clientY: event.clientY,
-      moved: false,
       boxes: measureBlocks(editor, wrap),
       drop: null,
       state: editor.state,
       ghost: dom ? dom.cloneNode(true) : null,
-      scroller: scrollerOf(wrap),
     }
     drag.current = current
     setMovingBlock(editor.view, block.pos)
@@ -230,30 +226,8 @@ export function BlockGrip({ editor, wrap }: { editor: Editor; wrap: HTMLElement 
       current.drop = nextDrop(current.state, block, current.drop, candidate)
       redraw()
     }
-    const onMove = (move: PointerEvent) => {
-      current.clientX = move.clientX
-      current.clientY = move.clientY
-      current.moved = true
-      recompute()
-    }
-    let frame = 0
-    const tick = () => {
-      const { scroller } = current
-      if (current.moved && scroller) {
-        const by = edgeScroll(scroller, current.clientY)
-        if (by !== 0) {
-          scroller.scrollTop += by
-          recompute()
-        }
-      }
-      frame = requestAnimationFrame(tick)
-    }
     const finish = (apply: boolean) => {
-      window.removeEventListener('pointermove', onMove)
-      window.removeEventListener('pointerup', onUp)
-      window.removeEventListener('pointercancel', onCancel)
-      window.removeEventListener('keydown', onKey, true)
-      cancelAnimationFrame(frame)
+      stopFollowing()
       document.documentElement.classList.remove(draggingClass)
       drag.current = null
       stop.current = null
@@ -266,19 +240,14 @@ export function BlockGrip({ editor, wrap }: { editor: Editor; wrap: HTMLElement 
       if (tr) editor.view.dispatch(tr)
       editor.view.focus()
     }
-    const onUp = () => finish(true)
-    const onCancel = () => finish(false)
-    const onKey = (key: KeyboardEvent) => {
-      if (key.key !== 'Escape') return
-      key.preventDefault()
-      key.stopPropagation()
-      finish(false)
-    }
-    window.addEventListener('pointermove', onMove)
-    window.addEventListener('pointerup', onUp)
-    window.addEventListener('pointercancel', onCancel)
-    window.addEventListener('keydown', onKey, true)
-    frame = requestAnimationFrame(tick)
+    const stopFollowing = followGripDrag(scrollerOf(wrap), {
+      moved: (clientX, clientY) => {
+        current.clientX = clientX
+        current.clientY = clientY
+        recompute()
+      },
+      end: finish,
+    })
     stop.current = () => finish(false)
     redraw()
   }

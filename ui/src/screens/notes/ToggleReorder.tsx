@@ -1,7 +1,7 @@
 import { type KeyboardEvent, type PointerEvent, type ReactNode, useEffect, useLayoutEffect, useRef, useState } from 'react'
 
 import { uiStrings } from '../../strings'
-import { edgeScroll, GripDots, scrollerOf } from '../../widgets/dragGrip'
+import { followGripDrag, GripDots, scrollerOf } from '../../widgets/dragGrip'
 import { MovingNote } from './NoteToggle'
 
 export type ToggleReorderProps = {
@@ -20,9 +20,7 @@ type Drag = {
   from: number
   boxes: Box[]
   grab: number
-  clientX: number
   clientY: number
-  moved: boolean
   drop: number | null
   left: number
   width: number
@@ -143,9 +141,7 @@ export function ToggleReorder({ ids, onMove, children }: ToggleReorderProps) {
       from,
       boxes,
       grab: y - boxes[from].top,
-      clientX: event.clientX,
       clientY: event.clientY,
-      moved: false,
       drop: null,
       left,
       width: head.width,
@@ -162,49 +158,18 @@ export function ToggleReorder({ ids, onMove, children }: ToggleReorderProps) {
     if (dragging && d && ghost.current) ghost.current.replaceChildren(d.row.cloneNode(true))
   }, [dragging])
 
-  // While a drag runs: the pointer anywhere in the window, Escape before
-  // any other handler, and the scroller's edges scrolling on each frame.
+  // While a drag runs, it is followed through the window.
   useEffect(() => {
     if (!dragging) return
-    const onPointerMove = (event: globalThis.PointerEvent) => {
-      const d = drag.current
-      if (!d) return
-      d.clientX = event.clientX
-      d.clientY = event.clientY
-      d.moved = true
-      recompute()
-    }
-    const onUp = () => end(true)
-    const onCancel = () => end(false)
-    const onKey = (event: globalThis.KeyboardEvent) => {
-      if (event.key !== 'Escape') return
-      event.preventDefault()
-      event.stopImmediatePropagation()
-      end(false)
-    }
-    const scroller = wrap.current && scrollerOf(wrap.current)
-    let frame = requestAnimationFrame(function step() {
-      const d = drag.current
-      if (d?.moved && scroller) {
-        const by = edgeScroll(scroller, d.clientY)
-        if (by !== 0) {
-          scroller.scrollTop += by
-          recompute()
-        }
-      }
-      frame = requestAnimationFrame(step)
+    return followGripDrag(wrap.current && scrollerOf(wrap.current), {
+      moved: (_clientX, clientY) => {
+        const d = drag.current
+        if (!d) return
+        d.clientY = clientY
+        recompute()
+      },
+      end,
     })
-    window.addEventListener('pointermove', onPointerMove)
-    window.addEventListener('pointerup', onUp)
-    window.addEventListener('pointercancel', onCancel)
-    window.addEventListener('keydown', onKey, true)
-    return () => {
-      cancelAnimationFrame(frame)
-      window.removeEventListener('pointermove', onPointerMove)
-      window.removeEventListener('pointerup', onUp)
-      window.removeEventListener('pointercancel', onCancel)
-      window.removeEventListener('keydown', onKey, true)
-    }
     // recompute and end read only refs and state setters.
   }, [dragging])
 
