@@ -1,12 +1,14 @@
 // The focus card is the main window itself, made narrow, put at the side of
 // the screen and kept on top. These shape the window on the way in and
 // restore it on the way out; outside the program they do nothing.
+import appConfig from '../../../../config/app.json'
 import { inNativeShell, shellCall } from '../../bridge'
 
 export const cardWidth = 380
 export const cardEntryHeight = 760
-export const mainMinSize = { width: 1240, height: 780 }
-export const mainDefaultSize = { width: 1280, height: 800 }
+// The main window's sizes are the program's own, written once beside its name.
+export const mainMinSize = { width: appConfig.window.minWidth, height: appConfig.window.minHeight }
+export const mainDefaultSize = { width: appConfig.window.width, height: appConfig.window.height }
 // Kept free below the card, in logical pixels.
 export const heightMargin = 16
 // The card's first place: in from the work area's right edge and down from its top.
