@@ -11,7 +11,7 @@ vi.mock('../strings', async (original) => ({ ...(await original<typeof import('.
 
 // A native side that answers the commands and services the shell uses.
 function fakeBridge() {
-  const { calls, handlers, send } = fakeNativeSide({
+  const { calls, send } = fakeNativeSide({
     recent_books: () => [],
     next_wip_number: () => 3,
     default_books_dir: () => '/home/ann/Documents/VELLOQUINE',
@@ -22,7 +22,7 @@ function fakeBridge() {
   })
   const menuStyles = () => calls.filter(([command]) => command === 'set_notebook_menu').map(([, args]) => (args as { style: unknown }).style)
   const emit = (event: string, payload: unknown) => act(async () => send(event, payload))
-  return { calls, menuStyles, emit, handlers }
+  return { calls, menuStyles, emit }
 }
 
 beforeEach(() => {

@@ -2,10 +2,10 @@
 // shows, the flows that make, open and close notebooks, the native menu and
 // the Ctrl shortcuts, and the theme. What each screen is given is in
 // screenProps; what the end-to-end tests read is in testHooks.
-import { useEffect, useLayoutEffect, useRef, useState, useSyncExternalStore } from 'react'
+import { useEffect, useLayoutEffect, useState, useSyncExternalStore } from 'react'
 
 import { createBookStore } from '../book/bookStore'
-import { bookCommands, type RecentBook } from '../book/commands'
+import { bookCommands } from '../book/commands'
 import { newBook } from '../book/model'
 import { onImportFailure, useImageUrls } from '../book/pictures'
 import { prefs } from '../book/prefs'
@@ -35,6 +35,7 @@ import { enterFocus, goTo, insideScreens, isInsideScreen, type ScreenId, startPa
 import { handleMenu, type MenuHost, shortcutListener } from './menu'
 import { placesState, type Returns, screenProps, tabsFor } from './screenProps'
 import { keepSelectAllToText } from './selection'
+import { createShellStore } from './shellStore'
 import { pageDialogs, useTestHooks } from './testHooks'
 import { applyTheme, syncNotebookMenu } from './theme'
 
@@ -50,9 +51,11 @@ export function AppShell() {
   const { link } = file
   const images = useImageUrls(book.images)
 
-  const [screen, setScreen] = useState<ScreenId>('start')
-  const [recent, setRecent] = useState<RecentBook[]>([])
-  const [wipNumber, setWipNumber] = useState(1)
+  // The screen and the start desk's data, held once like the book, so that
+  // flows that resume after an await and the menu and shortcut listeners
+  // installed once read them as they are now.
+  const [shell] = useState(createShellStore)
+  const { screen, recent, wipNumber } = useSyncExternalStore(shell.subscribe, shell.get, shell.get)
   const [startFormKey, setStartFormKey] = useState(0)
   const [startStyle, setStartStyle] = useState<string>('notebook')
   const [focusLink, setFocusLink] = useState(false)
@@ -69,21 +72,13 @@ export function AppShell() {
     focus: { current: 'board' },
   }))
 
-  // The screen and the WIP number as they are now, for flows that resume
-  // after an await and for the menu and shortcut listeners installed once.
-  const latestScreen = useRef(screen)
-  latestScreen.current = screen
-  const latestWip = useRef(wipNumber)
-  latestWip.current = wipNumber
-
   // The flows' host, made once: everything it reads is current when read.
   const [host] = useState<MenuHost>(() => {
     // Leaving "focus" for any other screen restores the main window.
     const show = (next: ScreenId) => {
-      if (latestScreen.current === 'focus' && next !== 'focus') void leaveFocusWindow().catch(() => {})
-      latestScreen.current = next
+      if (shell.screen() === 'focus' && next !== 'focus') void leaveFocusWindow().catch(() => {})
       if (isInsideScreen(next)) returns.lastInside.current = next
-      setScreen(next)
+      shell.setScreen(next)
     }
     return {
       get inShell() {
@@ -97,19 +92,15 @@ export function AppShell() {
       commands: bookCommands,
       dialogs: () => pageDialogs()(),
       prefs,
-      wipNumber: () => latestWip.current,
+      wipNumber: shell.wipNumber,
       show,
-      setStartData: (list, wip) => {
-        setRecent(list)
-        setWipNumber(wip)
-        latestWip.current = wip
-      },
+      setStartData: shell.setStartData,
       setOpening,
       freshStartForm: () => {
         setStartFormKey((key) => key + 1)
         setStartStyle('notebook')
       },
-      screen: () => latestScreen.current,
+      screen: shell.screen,
       book: store.get,
       replaceBook: store.set,
       bookPath: () => link.path(),
@@ -122,12 +113,12 @@ export function AppShell() {
   })
 
   const places = placesState(screen, book.ostrelScreenSeen, {
-    toNotebook: () => goTo(host, latestScreen.current === 'board' ? 'notes' : returns.lastInside.current),
+    toNotebook: () => goTo(host, shell.screen() === 'board' ? 'notes' : returns.lastInside.current),
     toBoard: () => goTo(host, 'board'),
     toFocus: () =>
       void enterFocus({
         show: host.show,
-        screen: () => latestScreen.current,
+        screen: shell.screen,
         setFocusReturn: (screen) => (returns.focus.current = screen),
         enterFocusWindow,
         holdPointer: setPointerHeld,

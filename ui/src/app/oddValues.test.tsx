@@ -9,6 +9,7 @@ import { type ReactNode, useEffect } from 'react'
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest'
 
 import { type BookDocument, newBook, newCastMember, newMoodPicture, newPlace } from '../book/model'
+import { fakeNativeSide } from '../fakeNativeSide'
 import { loadNoteEditing } from '../notes/loadNoteEditing'
 import { ensureNotes } from '../notes/model'
 import { AppShell } from './AppShell'
@@ -139,41 +140,21 @@ function deep(levels: number): unknown {
 }
 
 // The native side as far as opening books goes: the book on the recent
-// list, and others that the open dialog may choose. It keeps the page's
-// listeners, so that the test can choose menu items.
+// list, and others that the open dialog may be made to choose.
 function nativeSide(state: Stored, others: Record<string, Stored> = {}) {
-  const calls: string[] = []
-  const listeners = new Map<string, (payload: unknown) => void>()
   const books: Record<string, Stored> = { ...others, [bookPath]: state }
-  let chosen: string | null = null
-  window.__VELLOQUINE__ = {
-    invoke: async (command: string, args?: unknown) => {
-      calls.push(command)
-      const path = (args as { path?: string } | undefined)?.path
-      switch (command) {
-        case 'recent_books':
-          return [{ path: bookPath, title: 'Salt Roads', author: '', openedAt: '' }]
-        case 'next_wip_number':
-          return 2
-        case 'book_open':
-          return { state: JSON.stringify(books[path!]), images }
-        case 'plugin:dialog|open':
-          return chosen
-        case 'book_save':
-        case 'set_notebook_menu':
-          return null
-      }
-      throw `Command ${command} not found`
-    },
-    listen: async (event: string, listener: (payload: unknown) => void) => {
-      listeners.set(event, listener)
-      return () => listeners.delete(event)
-    },
-  }
+  const native = fakeNativeSide({
+    recent_books: () => [{ path: bookPath, title: 'Salt Roads', author: '', openedAt: '' }],
+    next_wip_number: () => 2,
+    book_open: (args) => ({ state: JSON.stringify(books[args.path as string]), images }),
+    'plugin:dialog|open': () => null,
+    book_save: () => null,
+    set_notebook_menu: () => null,
+  })
   return {
-    calls,
-    menu: (id: string) => listeners.get('menu')?.(id),
-    chooseInOpenDialog: (path: string) => void (chosen = path),
+    ...native,
+    menu: (id: string) => native.send('menu', id),
+    chooseInOpenDialog: (path: string) => native.answer('plugin:dialog|open', () => path),
   }
 }
 
@@ -829,7 +810,7 @@ describe('a screen that fails', () => {
     // The menu: back to the notebooks, nothing to save.
     native.menu('your-notebooks')
     await screen.findByPlaceholderText('WIP No. 02')
-    expect(native.calls).not.toContain('book_save')
+    expect(native.sent('book_save')).toEqual([])
   })
 
   it('on a page of the notebook, keeps that page’s tab marked and the others working', async () => {

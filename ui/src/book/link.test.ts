@@ -1,20 +1,47 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 
+import { fakeNativeSide } from '../fakeNativeSide'
 import { createBookStore } from './bookStore'
 import { type BookFileLink, createBookFileLink, type NoticeState } from './link'
 import { type BookDocument, newBook, newCastMember } from './model'
 import { countPaste, pasteCounter } from './pasteCounter'
 
+// What the native side was asked to save, decoded.
 type SaveCall = { path: string; state: Record<string, unknown>; add: Record<string, string>; remove: string[]; changes: string[]; pasted: number }
+type SaveRequest = { state: string; add_images: Record<string, string>; remove_images: string[]; changes: string[]; pasted: number }
 
-// A fake of the native book commands whose saves can be held open.
-function fakeCommands() {
-  const saves: SaveCall[] = []
+type StoredBook = { state: string; images: Record<string, string> }
+
+const oldBook: StoredBook = {
+  state: JSON.stringify({ workingTitle: 'Opened', senses: 'old', cast: [{ id: 'c', image: 'p1', pinnedToCompanion: true }] }),
+  images: { p1: 'data:image/webp;base64,AAAA' },
+}
+
+// The native book commands, over the stand-in for the native side: `stored`
+// is the book that opens; saves can be held open, or fail with given texts.
+function nativeBooks(stored = oldBook) {
   let hold: Promise<void> | null = null
-  let failNext: string | null = null
+  let failures: string[] = []
+  const native = fakeNativeSide({
+    book_create: (args) => `${args.path}.velloquine`,
+    book_open: () => stored,
+    book_save: async () => {
+      if (hold) await hold
+      const failure = failures.shift()
+      if (failure !== undefined) throw failure
+      return null
+    },
+  })
   return {
-    saves,
+    native,
+    get saves(): SaveCall[] {
+      return native.sent('book_save').map((args) => {
+        const request = args.request as SaveRequest
+        const { add_images: add, remove_images: remove, changes, pasted } = request
+        return { path: args.path as string, state: JSON.parse(request.state), add, remove, changes, pasted }
+      })
+    },
     holdSaves() {
       let release!: () => void
       hold = new Promise((done) => (release = done))
@@ -23,27 +50,8 @@ function fakeCommands() {
         release()
       }
     },
-    failNextSave(text: string) {
-      failNext = text
-    },
-    commands: {
-      defaultDir: async () => '/books',
-      recent: async () => [],
-      nextWipNumber: async () => 1,
-      create: async (path: string) => `${path}.velloquine`,
-      open: async () => ({
-        state: { workingTitle: 'Opened', senses: 'old', cast: [{ id: 'c', image: 'p1', pinnedToCompanion: true }] },
-        images: { p1: 'data:image/webp;base64,AAAA' },
-      }),
-      save: async (path: string, state: unknown, add: Record<string, string>, remove: string[], changes: string[], pasted = 0) => {
-        saves.push({ path, state: state as Record<string, unknown>, add, remove, changes, pasted })
-        if (hold) await hold
-        if (failNext !== null) {
-          const text = failNext
-          failNext = null
-          throw text
-        }
-      },
+    failSaves(...texts: string[]) {
+      failures = texts
     },
   }
 }
@@ -52,9 +60,9 @@ const paste = (text: string, into: Element) => countPaste(into, text)
 
 // A link over a store of `initial`: `book()` is the store's book, `notices`
 // each notice the link put up or took down.
-function linkedBook(initial: BookDocument, commands?: Parameters<typeof createBookFileLink>[1]) {
+function linkedBook(initial: BookDocument) {
   const store = createBookStore(initial)
-  const link = createBookFileLink(store, commands)
+  const link = createBookFileLink(store)
   const notices: (NoticeState | null)[] = []
   let shown: NoticeState | null = null
   link.subscribe(() => {
@@ -66,7 +74,7 @@ function linkedBook(initial: BookDocument, commands?: Parameters<typeof createBo
 describe('book file link', () => {
   let book: BookDocument
   let link: BookFileLink
-  let fake: ReturnType<typeof fakeCommands>
+  let fake: ReturnType<typeof nativeBooks>
   let notices: (NoticeState | null)[]
 
   let store: ReturnType<typeof linkedBook>['store']
@@ -77,16 +85,15 @@ describe('book file link', () => {
 
   beforeEach(() => {
     vi.useFakeTimers()
-    ;(window as unknown as { __VELLOQUINE__: object }).__VELLOQUINE__ = {}
-    fake = fakeCommands()
-    ;({ store, link, notices } = linkedBook(newBook(1), fake.commands))
+    fake = nativeBooks()
+    ;({ store, link, notices } = linkedBook(newBook(1)))
     store.watch(() => (book = store.get()))
     book = store.get()
     pasteCounter.reset()
   })
   afterEach(() => {
     vi.useRealTimers()
-    delete (window as unknown as { __VELLOQUINE__?: object }).__VELLOQUINE__
+    delete window.__VELLOQUINE__
   })
 
   it('saves once, 800 ms after the last change of a burst', async () => {
@@ -140,7 +147,7 @@ describe('book file link', () => {
     const field = document.createElement('textarea')
     document.body.append(field)
     paste('ab cd', field)
-    fake.failNextSave('disk full')
+    fake.failSaves('disk full')
     change({ ...book, author: 'Ann' })
     await link.flush()
     expect(notices.at(-1)).toEqual({ text: "Couldn't save: disk full", kind: 'error' })
@@ -188,7 +195,7 @@ describe('book file link', () => {
     const first = link.flush()
     await settle()
     change({ ...book, author: 'Second' })
-    fake.failNextSave('gone')
+    fake.failSaves('gone')
     const closing = link.close()
     await settle()
     expect(fake.saves).toHaveLength(1)
@@ -209,7 +216,7 @@ describe('book file link', () => {
     expect(notices.at(-1)).not.toBeNull()
     await vi.advanceTimersByTimeAsync(1)
     expect(notices.at(-1)).toBeNull()
-    fake.failNextSave('no space')
+    fake.failSaves('no space')
     change({ ...book, author: 'X' })
     await link.saveNow()
     expect(notices.at(-1)).toEqual({ text: "Couldn't save: no space", kind: 'error' })
@@ -218,41 +225,19 @@ describe('book file link', () => {
   })
 
   it('reports failed creates and opens with their lead texts', async () => {
-    fake.commands.create = async () => {
+    fake.native.answer('book_create', () => {
       throw 'Permission denied (os error 13)'
-    }
+    })
     expect(await link.create('/books/N', book)).toBe(false)
     expect(notices.at(-1)).toEqual({ text: "Couldn't make the book's file: Permission denied (os error 13)", kind: 'error' })
-    fake.commands.open = async () => {
+    fake.native.answer('book_open', () => {
       throw "this isn't a VELLOQUINE book"
-    }
+    })
     expect(await link.openPath('/x')).toBeNull()
     expect(notices.at(-1)!.text).toBe("Couldn't open that book: this isn't a VELLOQUINE book")
     expect(link.path()).toBeNull()
   })
 })
-
-// The real book commands over a stand-in for the shell's bridge, which
-// encodes each call as the program's bridge does.
-function fakeBridge(stored: { state: string; images: Record<string, string> }) {
-  const saves: { path: string; request: { state: string; add_images: Record<string, string>; remove_images: string[]; changes: string[]; pasted: number } }[] = []
-  let failures: string[] = []
-  const bridge = {
-    invoke: async (cmd: string, args: Record<string, unknown>) => {
-      const sent = JSON.parse(JSON.stringify({ cmd, args }))
-      if (cmd === 'book_open') return stored
-      if (cmd === 'book_save') {
-        saves.push(sent.args)
-        const failure = failures.shift()
-        if (failure !== undefined) throw failure
-        return null
-      }
-      throw `Command ${cmd} not found`
-    },
-    listen: async () => () => {},
-  }
-  return { bridge, saves, failNext: (...texts: string[]) => (failures = texts) }
-}
 
 const nested = (depth: number) => '{"a":'.repeat(depth) + '{}' + '}'.repeat(depth)
 
@@ -260,13 +245,12 @@ describe('saving books with odd stored values', () => {
   let book: BookDocument
   let link: BookFileLink
   let notices: (NoticeState | null)[]
-  let fake: ReturnType<typeof fakeBridge>
+  let fake: ReturnType<typeof nativeBooks>
 
   let store: ReturnType<typeof linkedBook>['store']
   const change = (next: BookDocument) => store.set(next)
   async function open(state: string, images: Record<string, string> = {}) {
-    fake = fakeBridge({ state, images })
-    ;(window as unknown as { __VELLOQUINE__: object }).__VELLOQUINE__ = fake.bridge
+    fake = nativeBooks({ state, images })
     ;({ store, link, notices } = linkedBook(newBook(1)))
     store.watch(() => (book = store.get()))
     book = store.get()
@@ -281,7 +265,7 @@ describe('saving books with odd stored values', () => {
   })
   afterEach(() => {
     vi.useRealTimers()
-    delete (window as unknown as { __VELLOQUINE__?: object }).__VELLOQUINE__
+    delete window.__VELLOQUINE__
   })
 
   const picture = 'data:image/webp;base64,AAAA'
@@ -299,9 +283,8 @@ describe('saving books with odd stored values', () => {
     change({ ...book, workingTitle: 'Salt and Tar' })
     await vi.advanceTimersByTimeAsync(800)
     expect(fake.saves).toHaveLength(1)
-    const { request } = fake.saves[0]
-    expect(request).toMatchObject({ changes: ['workingTitle'], add_images: {}, remove_images: ['p9'] })
-    expect(JSON.parse(request.state)).toMatchObject({ workingTitle: 'Salt and Tar', ...odd })
+    expect(fake.saves[0]).toMatchObject({ changes: ['workingTitle'], add: {}, remove: ['p9'] })
+    expect(fake.saves[0].state).toMatchObject({ workingTitle: 'Salt and Tar', ...odd })
     expect(notices).toEqual([])
     // A picture given to a card later is sent once.
     const cast = [...book.cast, { id: 'c2', name: 'Cy', image: 'p2' }]
@@ -309,7 +292,7 @@ describe('saving books with odd stored values', () => {
     await link.flush()
     change({ ...book, author: 'Ann Lee' })
     await link.flush()
-    expect(fake.saves.map((save) => [save.request.changes, Object.keys(save.request.add_images)])).toEqual([
+    expect(fake.saves.map((save) => [save.changes, Object.keys(save.add)])).toEqual([
       [['workingTitle'], []],
       [['cast'], ['p2']],
       [['author'], []],
@@ -338,7 +321,7 @@ describe('saving books with odd stored values', () => {
     change({ ...(rest as BookDocument), author: 'Ann Lee' })
     await link.flush()
     expect(fake.saves).toHaveLength(1)
-    expect(fake.saves[0].request.changes).toEqual(['workingTitle', 'author'])
+    expect(fake.saves[0].changes).toEqual(['workingTitle', 'author'])
   })
 
   it('opens books whose picture ids are named like members of every object without saving, then sends each picture once', async () => {
@@ -352,7 +335,7 @@ describe('saving books with odd stored values', () => {
     expect(fake.saves).toEqual([])
     change({ ...book, workingTitle: 'Salt' })
     await link.flush()
-    expect(fake.saves.at(-1)!.request).toMatchObject({ changes: ['workingTitle'], add_images: {}, remove_images: [] })
+    expect(fake.saves.at(-1)).toMatchObject({ changes: ['workingTitle'], add: {}, remove: [] })
     for (const id of ['toString', 'valueOf']) {
       const mood = [...book.mood, { id: `m-${id}`, image: id }]
       change({ ...book, mood: mood as BookDocument['mood'], images: { ...book.images, [id]: `${picture}${id}` } })
@@ -360,7 +343,7 @@ describe('saving books with odd stored values', () => {
     }
     change({ ...book, author: 'Ann Lee' })
     await link.flush()
-    expect(fake.saves.map((save) => [save.request.changes, save.request.add_images])).toEqual([
+    expect(fake.saves.map((save) => [save.changes, save.add])).toEqual([
       [['workingTitle'], {}],
       [['mood'], { toString: `${picture}toString` }],
       [['mood'], { valueOf: `${picture}valueOf` }],
@@ -376,8 +359,8 @@ describe('saving books with odd stored values', () => {
     change({ ...book, workingTitle: 'Salt and Tar' })
     await link.flush()
     expect(fake.saves).toHaveLength(1)
-    expect(fake.saves[0].request.changes).toEqual(['workingTitle'])
-    const saved = JSON.parse(fake.saves[0].request.state)
+    expect(fake.saves[0].changes).toEqual(['workingTitle'])
+    const saved = fake.saves[0].state
     expect(Object.hasOwn(saved, '__proto__')).toBe(true)
     expect(saved.__proto__).toEqual({ kept: true })
     expect(saved.constructor).toBe('c')
@@ -385,19 +368,19 @@ describe('saving books with odd stored values', () => {
 
   it('clears the notice of a failed save once a later save succeeds, and no other notice', async () => {
     await open('{"workingTitle":"Salt"}')
-    fake.failNext('/books/Odd.velloquine doesn\'t exist')
+    fake.failSaves('/books/Odd.velloquine doesn\'t exist')
     change({ ...book, workingTitle: 'Salt and Tar' })
     await link.flush()
     expect(notices.at(-1)).toEqual({ text: "Couldn't save: /books/Odd.velloquine doesn't exist", kind: 'error' })
     change({ ...book, author: 'Ann' })
     await link.flush()
-    expect(fake.saves.at(-1)!.request.changes).toEqual(['workingTitle', 'author'])
+    expect(fake.saves.at(-1)!.changes).toEqual(['workingTitle', 'author'])
     expect(notices.at(-1)).toBeNull()
     await link.saveNow()
     expect(notices.at(-1)).toEqual({ text: 'Saved', kind: 'info' })
 
     // A failed save whose notice something else replaced leaves that one.
-    fake.failNext('disk full')
+    fake.failSaves('disk full')
     change({ ...book, author: 'Ann L' })
     await link.flush()
     link.say("Couldn't open that book: not a book", 'error')

@@ -35,7 +35,7 @@ function errorText(error: unknown): string {
 
 // The path and the notice are read with `path()` and `notice()`; `subscribe`
 // hears when either changes.
-export function createBookFileLink(store: LinkedBook, commands = bookCommands) {
+export function createBookFileLink(store: LinkedBook) {
   let path: string | null = null
   let baseline: SavedState | null = null
   let savedIds = new Set<string>()
@@ -105,7 +105,7 @@ export function createBookFileLink(store: LinkedBook, commands = bookCommands) {
       // such pictures out of the file.
       if (changes.length === 0 && Object.keys(add).length === 0) return
       pasted = pasteCounter.pending()
-      await commands.save(target, state, add, remove, changes, pasted)
+      await bookCommands.save(target, state, add, remove, changes, pasted)
     } catch (error) {
       say(fillTemplate(saveFailedText, { error: errorText(error) }), 'error')
       failureNotice = notice
@@ -145,7 +145,7 @@ export function createBookFileLink(store: LinkedBook, commands = bookCommands) {
     }
     let made: string
     try {
-      made = await commands.create(target, withoutImages(book))
+      made = await bookCommands.create(target, withoutImages(book))
     } catch (error) {
       say(fillTemplate(createFailedText, { error: errorText(error) }), 'error')
       return false
@@ -161,7 +161,7 @@ export function createBookFileLink(store: LinkedBook, commands = bookCommands) {
     await flush()
     let book: BookDocument
     try {
-      const opened = await commands.open(target)
+      const opened = await bookCommands.open(target)
       book = normalizeBook(opened.state, opened.images)
     } catch (error) {
       say(fillTemplate(openFailedText, { error: errorText(error) }), 'error')

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from 'vitest'
 
+import { fakeNativeSide } from '../fakeNativeSide'
 import { cassetteLabel, isValidLink, mixName, openLink } from './mix'
 
 describe('isValidLink', () => {
@@ -57,22 +58,19 @@ describe('openLink', () => {
     vi.restoreAllMocks()
   })
 
-  const shell = (invoke: (command: string, args?: unknown) => Promise<unknown>) => {
-    window.__VELLOQUINE__ = { invoke: vi.fn(invoke), listen: vi.fn() }
-    return window.__VELLOQUINE__.invoke
-  }
-
   it('asks the system to open the link, and nothing else', async () => {
-    const invoke = shell(async () => null)
+    const native = fakeNativeSide({ 'plugin:opener|open_url': () => null })
     const open = vi.spyOn(window, 'open').mockReturnValue(null)
     await openLink('https://a.b/list')
-    expect(invoke).toHaveBeenCalledWith('plugin:opener|open_url', { url: 'https://a.b/list' })
+    expect(native.calls).toEqual([['plugin:opener|open_url', { url: 'https://a.b/list' }]])
     expect(open).not.toHaveBeenCalled()
   })
 
   it('opens it from the page, without a way back, when the system cannot', async () => {
-    shell(async () => {
-      throw 'no handler'
+    fakeNativeSide({
+      'plugin:opener|open_url': () => {
+        throw 'no handler'
+      },
     })
     const open = vi.spyOn(window, 'open').mockReturnValue(null)
     await openLink('https://a.b/list')

@@ -2,32 +2,23 @@
 import { act, renderHook } from '@testing-library/react'
 import { afterEach, beforeEach, expect, it, vi } from 'vitest'
 
+import { fakeNativeSide } from '../fakeNativeSide'
 import { createBookStore } from './bookStore'
 import { newBook } from './model'
 import { useBookFile } from './useBookFile'
 
-type Call = { command: string; args: Record<string, unknown> }
-
 beforeEach(() => vi.useFakeTimers())
 afterEach(() => {
   vi.useRealTimers()
-  delete (window as { __VELLOQUINE__?: unknown }).__VELLOQUINE__
+  delete window.__VELLOQUINE__
 })
 
 it('saves each new document value 800 ms later and saves before the window closes', async () => {
-  const calls: Call[] = []
-  const closeHandlers: ((payload: unknown) => void)[] = []
-  window.__VELLOQUINE__ = {
-    invoke: async (command: string, args?: unknown) => {
-      calls.push({ command, args: args as Record<string, unknown> })
-      if (command === 'book_create') return `${(args as { path: string }).path}.velloquine`
-      return null
-    },
-    listen: async (event: string, handler: (payload: unknown) => void) => {
-      if (event === 'close-requested') closeHandlers.push(handler)
-      return () => {}
-    },
-  }
+  const native = fakeNativeSide({
+    book_create: (args) => `${args.path}.velloquine`,
+    book_save: () => null,
+    'plugin:window|destroy': () => null,
+  })
   const store = createBookStore(newBook(2))
   let book = store.get()
   const { result } = renderHook(() => useBookFile(store))
@@ -38,36 +29,30 @@ it('saves each new document value 800 ms later and saves before the window close
   book = { ...book, author: 'Ann' }
   act(() => store.set(book))
   await act(() => vi.advanceTimersByTimeAsync(799))
-  expect(calls.filter((call) => call.command === 'book_save')).toHaveLength(0)
+  expect(native.sent('book_save')).toHaveLength(0)
   await act(() => vi.advanceTimersByTimeAsync(1))
-  expect(calls.filter((call) => call.command === 'book_save')).toHaveLength(1)
+  expect(native.sent('book_save')).toHaveLength(1)
 
   book = { ...book, author: 'Ann Lee' }
   act(() => store.set(book))
-  expect(closeHandlers).toHaveLength(1)
+  expect(native.listeners('close-requested')).toHaveLength(1)
   await act(async () => {
-    closeHandlers[0](null)
+    native.send('close-requested', null)
     await vi.advanceTimersByTimeAsync(0)
   })
-  const last = calls.slice(-2).map((call) => call.command)
+  const last = native.calls.slice(-2).map(([command]) => command)
   expect(last).toEqual(['book_save', 'plugin:window|destroy'])
 })
 
 it('opening a book with a picture nothing uses saves nothing; the first edit drops the picture', async () => {
-  const calls: Call[] = []
-  window.__VELLOQUINE__ = {
-    invoke: async (command: string, args?: unknown) => {
-      calls.push({ command, args: args as Record<string, unknown> })
-      if (command === 'book_open')
-        return {
-          state: JSON.stringify({ ...newBook(4), cast: [{ id: 'c1', name: 'Ann', image: 'used' }] }),
-          images: { used: 'data:image/webp;base64,AAAA', loose: 'data:image/webp;base64,BBBB' },
-        }
-      return null
-    },
-    listen: async () => () => {},
-  }
-  const saves = () => calls.filter((call) => call.command === 'book_save')
+  const native = fakeNativeSide({
+    book_open: () => ({
+      state: JSON.stringify({ ...newBook(4), cast: [{ id: 'c1', name: 'Ann', image: 'used' }] }),
+      images: { used: 'data:image/webp;base64,AAAA', loose: 'data:image/webp;base64,BBBB' },
+    }),
+    book_save: () => null,
+  })
+  const saves = () => native.sent('book_save')
   const store = createBookStore(newBook(1))
   let book = store.get()
   const { result } = renderHook(() => useBookFile(store))
@@ -82,11 +67,11 @@ it('opening a book with a picture nothing uses saves nothing; the first edit dro
   act(() => store.set(book))
   await act(() => vi.advanceTimersByTimeAsync(800))
   expect(saves()).toHaveLength(1)
-  const request = saves()[0].args.request as Record<string, unknown>
+  const request = saves()[0].request as Record<string, unknown>
   expect(request).toMatchObject({ changes: ['author'], add_images: {}, remove_images: ['loose'] })
 
   book = { ...book, author: 'Ann M. Lee' }
   act(() => store.set(book))
   await act(() => vi.advanceTimersByTimeAsync(800))
-  expect((saves()[1].args.request as Record<string, unknown>).remove_images).toEqual([])
+  expect((saves()[1].request as Record<string, unknown>).remove_images).toEqual([])
 })

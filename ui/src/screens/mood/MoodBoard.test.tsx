@@ -3,6 +3,7 @@ import { act, cleanup, createEvent, fireEvent, render, screen, waitFor } from '@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 
 import type { MoodPicture, Playlist } from '../../book/model'
+import { fakeNativeSide } from '../../fakeNativeSide'
 import { MoodBoard } from './MoodBoard'
 
 // The import stands in for the WebP encoder: a file named "bad…" cannot be
@@ -310,7 +311,7 @@ describe('the mix', () => {
   })
 
   it('takes a typed link, and opens the trimmed one', async () => {
-    window.__VELLOQUINE__ = { invoke: vi.fn(async () => null), listen: vi.fn() }
+    const native = fakeNativeSide({ 'plugin:opener|open_url': () => null })
     try {
       const { onPlaylist } = board({ playlist: { url: '  https://open.example.com/list ', label: '' } })
       const link = screen.getByRole('textbox', { name: 'PLAYLIST LINK · ANY SERVICE' }) as HTMLInputElement
@@ -322,9 +323,7 @@ describe('the mix', () => {
       fireEvent.change(link, { target: { value: 'https://a.b' } })
       expect(onPlaylist).toHaveBeenCalledWith({ url: 'https://a.b' })
       fireEvent.click(open())
-      await waitFor(() =>
-        expect(window.__VELLOQUINE__!.invoke).toHaveBeenCalledWith('plugin:opener|open_url', { url: 'https://open.example.com/list' }),
-      )
+      await waitFor(() => expect(native.calls).toContainEqual(['plugin:opener|open_url', { url: 'https://open.example.com/list' }]))
     } finally {
       delete window.__VELLOQUINE__
     }
