@@ -11,7 +11,8 @@ const modules = import.meta.glob<string>(['./**/*.{ts,tsx}', '!./**/*.test.{ts,t
 })
 
 // Highest first. A folder's name stands for everything below it; a screen
-// is a folder of its own under screens/.
+// is a folder of its own under screens/. What lies outside the page's
+// folder ("..": the program's own configuration) is the lowest of all.
 const layers: readonly (readonly string[])[] = [
   ['main', 'preview'],
   ['app'],
@@ -20,6 +21,7 @@ const layers: readonly (readonly string[])[] = [
   ['widgets'],
   ['book'],
   ['bridge', 'strings', 'restingCall', 'loadOnce', 'testSetup', 'fakeNativeSide', 'styles', 'assets', 'generated', 'vite-env'],
+  ['..'],
 ]
 
 // The top bar shows the timer's clock.
@@ -43,8 +45,10 @@ function layerOf(path: string): number {
 function resolve(from: string, spec: string): string {
   const parts = from.split('/').slice(0, -1)
   for (const part of spec.split('/')) {
-    if (part === '..') parts.pop()
-    else if (part !== '.') parts.push(part)
+    if (part === '..') {
+      if (parts.length === 0 || parts[parts.length - 1] === '..') parts.push('..')
+      else parts.pop()
+    } else if (part !== '.') parts.push(part)
   }
   return parts.join('/')
 }
