@@ -7,6 +7,7 @@ import { moveInList } from '../../app/edits'
 import { type BookDocument, type CastMember, type MoodPicture, newBook, newCastMember, newPlace, type Place } from '../../book/model'
 import { endReorderDrag, importImages, reorderMime } from '../../book/pictures'
 import { openLink } from '../../book/mix'
+import { transfer } from '../../fakeDrag'
 import { fitBoardTitle } from './board'
 import { Board } from './Board'
 
@@ -92,20 +93,6 @@ function setup(fields: Partial<BookDocument> = {}) {
   return { ...calls, view, $, $$, slots, draft: () => current }
 }
 
-// What the web engine hands a drag: the types it carries, its data and files.
-function transfer(types: string[] = [], files: File[] = []) {
-  const data = new Map(types.map((type) => [type, '']))
-  return {
-    get types() {
-      return [...data.keys()]
-    },
-    files,
-    setData: (type: string, value: string) => void data.set(type, value),
-    getData: (type: string) => data.get(type) ?? '',
-    effectAllowed: 'all',
-    dropEffect: 'none',
-  }
-}
 const png = (name: string) => new File(['x'], name, { type: 'image/png' })
 
 describe('an empty notebook on the Board', () => {
