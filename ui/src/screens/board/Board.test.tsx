@@ -8,6 +8,7 @@ import { type BookDocument, type CastMember, type MoodPicture, newBook, newCastM
 import { endReorderDrag, importImages, reorderMime } from '../../book/pictures'
 import { openLink } from '../../book/mix'
 import { transfer } from '../../fakeDrag'
+import { fontsStillLoading } from '../../fakeFonts'
 import { fitBoardTitle } from './board'
 import { Board } from './Board'
 
@@ -223,14 +224,7 @@ describe('a filled notebook on the Board', () => {
 })
 
 describe('the title’s fit', () => {
-  let fontsLoaded: () => void
-  beforeEach(() => {
-    const ready = new Promise<void>((done) => (fontsLoaded = done))
-    Object.defineProperty(document, 'fonts', { configurable: true, value: { ready } })
-  })
-  afterEach(() => {
-    delete (document as { fonts?: unknown }).fonts
-  })
+  const fontsLoaded = fontsStillLoading()
   const settle = () => act(() => Promise.resolve())
 
   it('runs when the Board shows, on a new title, once the fonts have loaded and when the heading comes back after an edit, and stops with the Board', async () => {
