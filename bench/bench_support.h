@@ -119,6 +119,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times_;
 };
 
+// The ratios as listed, then the same ratios of the cases' medians (there with
+// --benchmark_repetitions), each labelled as such.
+inline std::vector<RatioReporter::Ratio> with_medians(std::vector<RatioReporter::Ratio> ratios) {
+  const std::size_t listed = ratios.size();
+  for (std::size_t i = 0; i < listed; ++i) {
+    const RatioReporter::Ratio& ratio = ratios[i];
+    ratios.push_back({ratio.label + " (medians)", ratio.measured + "_median", ratio.baseline + "_median"});
+  }
+  return ratios;
+}
+
 inline int run_with_ratios(int argc, char** argv, std::vector<RatioReporter::Ratio> ratios) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter(std::move(ratios));

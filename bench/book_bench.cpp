@@ -129,16 +129,12 @@ int main(int argc, char** argv) {
   // With --benchmark_repetitions the medians are compared too.
   using velloquine::bench::RatioReporter;
   std::vector<RatioReporter::Ratio> ratios;
-  for (const std::string suffix : {"", "_median"}) {
-    const std::string label = suffix.empty() ? "" : " (medians)";
-    for (const auto& [size, name] : {std::pair{"22000", "22 KB"}, std::pair{"200000", "200 KB"},
-                                     std::pair{"2000000", "2 MB"}, std::pair{"20000000", "20 MB"}}) {
-      ratios.push_back({std::string("book_save / bare state transaction, ") + name + label,
-                        std::string("BM_BookSave/") + size + suffix,
-                        std::string("BM_BareStateTransaction/") + size + suffix});
-    }
-    ratios.push_back({"book_open / read file + Base64, 50 pictures of 300 KB" + label, "BM_BookOpen50Pictures" + suffix,
-                      "BM_ReadFileAndEncode50Pictures" + suffix});
+  for (const auto& [size, name] : {std::pair{"22000", "22 KB"}, std::pair{"200000", "200 KB"},
+                                   std::pair{"2000000", "2 MB"}, std::pair{"20000000", "20 MB"}}) {
+    ratios.push_back({std::string("book_save / bare state transaction, ") + name, std::string("BM_BookSave/") + size,
+                      std::string("BM_BareStateTransaction/") + size});
   }
-  return velloquine::bench::run_with_ratios(argc, argv, ratios);
+  ratios.push_back({"book_open / read file + Base64, 50 pictures of 300 KB", "BM_BookOpen50Pictures",
+                    "BM_ReadFileAndEncode50Pictures"});
+  return velloquine::bench::run_with_ratios(argc, argv, velloquine::bench::with_medians(ratios));
 }

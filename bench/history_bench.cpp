@@ -191,22 +191,15 @@ int main(int argc, char** argv) {
   // With --benchmark_repetitions the medians are compared too.
   using velloquine::bench::RatioReporter;
   std::vector<RatioReporter::Ratio> ratios;
-  for (const std::string suffix : {"", "_median"}) {
-    const std::string label = suffix.empty() ? "" : " (medians)";
-    for (const char* size : {"20000", "200000", "2000000"}) {
-      ratios.push_back({std::string("record_save_history / two parses, ") + size + " B state" + label,
-                        std::string("BM_RecordSaveHistory/") + size + suffix,
-                        std::string("BM_ParseTwoStates/") + size + suffix});
-      ratios.push_back({std::string("flattening both / two parses, ") + size + " B state" + label,
-                        std::string("BM_FlattenTwoStates/") + size + suffix,
-                        std::string("BM_ParseTwoStates/") + size + suffix});
-      ratios.push_back(
-          {std::string("flattening both read as the page does / as they stand, ") + size + " B state" + label,
-           std::string("BM_FlattenTwoStatesReadAsThePageDoes/") + size + suffix,
-           std::string("BM_FlattenTwoStates/") + size + suffix});
-    }
-    ratios.push_back({"verify_history / bare SHA-256, 100,000 records" + label, "BM_VerifyHistory" + suffix,
-                      "BM_HashHistoryBytes" + suffix});
+  for (const char* size : {"20000", "200000", "2000000"}) {
+    ratios.push_back({std::string("record_save_history / two parses, ") + size + " B state",
+                      std::string("BM_RecordSaveHistory/") + size, std::string("BM_ParseTwoStates/") + size});
+    ratios.push_back({std::string("flattening both / two parses, ") + size + " B state",
+                      std::string("BM_FlattenTwoStates/") + size, std::string("BM_ParseTwoStates/") + size});
+    ratios.push_back({std::string("flattening both read as the page does / as they stand, ") + size + " B state",
+                      std::string("BM_FlattenTwoStatesReadAsThePageDoes/") + size,
+                      std::string("BM_FlattenTwoStates/") + size});
   }
-  return velloquine::bench::run_with_ratios(argc, argv, ratios);
+  ratios.push_back({"verify_history / bare SHA-256, 100,000 records", "BM_VerifyHistory", "BM_HashHistoryBytes"});
+  return velloquine::bench::run_with_ratios(argc, argv, velloquine::bench::with_medians(ratios));
 }

@@ -137,13 +137,9 @@ class GoalReporter : public RatioReporter {
 }  // namespace velloquine::bench
 
 int main(int argc, char** argv) {
-  using velloquine::bench::RatioReporter;
   benchmark::Initialize(&argc, argv);
-  velloquine::bench::GoalReporter reporter({
-      {"recent_books / the list read and written alone", "BM_RecentBooksTenListed", "BM_ListEntriesAlone"},
-      {"recent_books / the list read and written alone (medians)", "BM_RecentBooksTenListed_median",
-       "BM_ListEntriesAlone_median"},
-  });
+  velloquine::bench::GoalReporter reporter(velloquine::bench::with_medians(
+      {{"recent_books / the list read and written alone", "BM_RecentBooksTenListed", "BM_ListEntriesAlone"}}));
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

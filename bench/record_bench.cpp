@@ -426,13 +426,11 @@ int main(int argc, char** argv) {
   // With --benchmark_repetitions the medians are compared.
   using velloquine::bench::RatioReporter;
   std::vector<RatioReporter::Ratio> ratios;
-  for (const std::string suffix : {"", "_median"}) {
-    ratios.push_back({"book_work_record / (verify_history + serialising the entries) (goal: at most 2x)",
-                      "BM_BookWorkRecord" + suffix, "BM_VerifyAndSerialise" + suffix});
-    for (const std::string records : {"100000", "1000000"}) {
-      ratios.push_back({"book_work_record / book_history_check, " + records + " records (goal: at most 2x)",
-                        "BM_WorkRecordCommand/" + records + suffix, "BM_HistoryCheckCommand/" + records + suffix});
-    }
+  ratios.push_back({"book_work_record / (verify_history + serialising the entries) (goal: at most 2x)",
+                    "BM_BookWorkRecord", "BM_VerifyAndSerialise"});
+  for (const std::string records : {"100000", "1000000"}) {
+    ratios.push_back({"book_work_record / book_history_check, " + records + " records (goal: at most 2x)",
+                      "BM_WorkRecordCommand/" + records, "BM_HistoryCheckCommand/" + records});
   }
-  return velloquine::bench::run_with_ratios(argc, argv, ratios);
+  return velloquine::bench::run_with_ratios(argc, argv, velloquine::bench::with_medians(ratios));
 }

@@ -8,7 +8,7 @@ import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
 import { keepScreen, programForSuite, until } from './harness.mjs'
-import { book, dragItem, newNotebook, portraitPicture as portrait, saved, shown, sqlite } from './helpers.mjs'
+import { book, deleteThroughCardMenu, dragItem, newNotebook, portraitPicture as portrait, saved, shown, sqlite } from './helpers.mjs'
 
 const tileNames = (app) => app.run('return [...document.querySelectorAll(".card-tile-name")].map((name) => name.textContent)')
 
@@ -79,14 +79,10 @@ describe('the cast and world cards in the real window', () => {
     assert.deepEqual(await tileNames(app), ['Ivo Brandt', 'Tess Arden', 'Mara Quell'])
 
     // Ivo, now first, goes with Yes.
-    await app.click('.card-grid > .card-tile:first-child .card-menu-button')
-    await app.click('.card-menu-popup [role=menuitem]')
-    await shown(app, '.card-menu-question')
     assert.equal(
-      await app.run('return document.querySelector(".card-menu-question").getAttribute("aria-label")'),
+      await deleteThroughCardMenu(app, '.card-grid > .card-tile:first-child .card-menu-button'),
       'Deleting Ivo Brandt here also removes them from Notes. Continue?',
     )
-    await app.click('.card-menu-question .is-danger')
     await until('Ivo to go', async () => (await tileNames(app)).join() === 'Tess Arden,Mara Quell')
 
     // On to the world with the page's own button, and a place there.

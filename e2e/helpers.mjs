@@ -268,6 +268,20 @@ export async function clickButton(app, text) {
   await app.request('POST', `/element/${found[elementKey]}/click`, {})
 }
 
+// A card deleted through the ⋮ button `menuButton`: Delete, then Yes to the
+// question it asks. The answer is the question as it read.
+/** @param {any} app @param {string} menuButton @param {{ tries?: number }} [options] */
+export async function deleteThroughCardMenu(app, menuButton, { tries } = {}) {
+  const wait = waits(tries)
+  await app.click(menuButton)
+  await wait.shown(app, '.card-menu-popup [role=menuitem]')
+  await app.click('.card-menu-popup [role=menuitem]')
+  await wait.shown(app, '.card-menu-question')
+  const question = await app.run('return document.querySelector(".card-menu-question").getAttribute("aria-label")')
+  await app.click('.card-menu-question .is-danger')
+  return question
+}
+
 // Drags and drops
 
 // WebKitWebDriver's pointer actions start an HTML5 drag in WebKitGTK (the

@@ -13,6 +13,7 @@ import { keepScreen, programForSuite } from './harness.mjs'
 import {
   book,
   chord as press,
+  deleteThroughCardMenu,
   keys as key,
   newNotebook,
   pointer,
@@ -340,15 +341,10 @@ describe('the notes screen in the real window', () => {
     // Mara's note deleted with Yes: her card goes with it. (Her words are in
     // the book file first, so that the history counts them when they go.)
     await saved(path, 'Mara’s note', (state) => cardNote(state, people['Mara Quell'].card)?.body === `<p>${maraNote}</p>`)
-    await app.click(`${toggle('Mara Quell')} .card-menu-button`)
-    await shown(app, '.card-menu-popup [role=menuitem]')
-    await app.click('.card-menu-popup [role=menuitem]')
-    await shown(app, '.card-menu-question')
     assert.equal(
-      await app.run('return document.querySelector(".card-menu-question").getAttribute("aria-label")'),
+      await deleteThroughCardMenu(app, `${toggle('Mara Quell')} .card-menu-button`, { tries: 300 }),
       'Deleting entries from here also removes them from the Cast page. Continue?',
     )
-    await app.click('.card-menu-question .is-danger')
     await until('Mara gone', async () => (await toggleTitles()).join() === `Ivo Brandt,${tess.name}`)
     const afterDelete = await book(app)
     assert.deepEqual(castNames(afterDelete), ['Ivo Brandt', tess.name])

@@ -20,7 +20,7 @@ const layers: readonly (readonly string[])[] = [
   ['notes', 'timer'],
   ['widgets'],
   ['book'],
-  ['bridge', 'strings', 'restingCall', 'loadOnce', 'testSetup', 'fakeNativeSide', 'styles', 'assets', 'generated', 'vite-env'],
+  ['bridge', 'strings', 'restingCall', 'loadOnce', 'testSetup', 'fakeNativeSide', 'fakeDrag', 'fakeFonts', 'styles', 'assets', 'generated', 'vite-env'],
   ['..'],
 ]
 

@@ -9,6 +9,7 @@ import { type ReactNode, useEffect } from 'react'
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest'
 
 import { type BookDocument, newBook, newCastMember, newMoodPicture, newPlace } from '../book/model'
+import { transfer } from '../fakeDrag'
 import { fakeNativeSide } from '../fakeNativeSide'
 import { loadNoteEditing } from '../notes/loadNoteEditing'
 import { ensureNotes } from '../notes/model'
@@ -673,16 +674,7 @@ describe('a list item that is not a record', () => {
 
 // What a tile's drag hands the page: one transfer for the whole drag.
 function drag(from: Element, to: Element) {
-  const data = new Map<string, string>()
-  const dataTransfer = {
-    get types() {
-      return [...data.keys()]
-    },
-    setData: (type: string, value: string) => void data.set(type, value),
-    getData: (type: string) => data.get(type) ?? '',
-    effectAllowed: 'all',
-    dropEffect: 'none',
-  }
+  const dataTransfer = transfer()
   fireEvent.dragStart(from, { dataTransfer })
   fireEvent.dragOver(to, { dataTransfer })
   fireEvent.drop(to, { dataTransfer })

@@ -10,7 +10,8 @@ export type Story = {
   firstLine: string
 }
 
-export type CastMember = {
+// What a person of the cast and a place of the world both are: a card.
+export type Card = {
   id: string
   createdAt: string
   updatedAt: string
@@ -18,20 +19,16 @@ export type CastMember = {
   role: string
   image: string | null
   position: number
+}
+
+export type CastMember = Card & {
   playedBy: string
   wantsMost: string
   internalConflict: string
   externalConflict: string
 }
 
-export type Place = {
-  id: string
-  createdAt: string
-  updatedAt: string
-  name: string
-  role: string
-  image: string | null
-  position: number
+export type Place = Card & {
   description: string
 }
 

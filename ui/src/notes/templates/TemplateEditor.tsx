@@ -131,7 +131,7 @@ export function TemplateEditor({ editing, outlineHtml, onSave, onClose }: Templa
             <input
               ref={nameField}
               type="text"
-              className={missing ? 'template-editor-name is-missing' : 'template-editor-name'}
+              className={missing ? 'paper-field template-editor-name is-missing' : 'paper-field template-editor-name'}
               placeholder={texts.namePlaceholder}
               maxLength={60}
               value={name}

@@ -7,6 +7,8 @@ import { moveInList } from '../../app/edits'
 import { type BookDocument, type CastMember, type MoodPicture, newBook, newCastMember, newPlace, type Place } from '../../book/model'
 import { endReorderDrag, importImages, reorderMime } from '../../book/pictures'
 import { openLink } from '../../book/mix'
+import { transfer } from '../../fakeDrag'
+import { fontsStillLoading } from '../../fakeFonts'
 import { fitBoardTitle } from './board'
 import { Board } from './Board'
 
@@ -92,20 +94,6 @@ function setup(fields: Partial<BookDocument> = {}) {
   return { ...calls, view, $, $$, slots, draft: () => current }
 }
 
-// What the web engine hands a drag: the types it carries, its data and files.
-function transfer(types: string[] = [], files: File[] = []) {
-  const data = new Map(types.map((type) => [type, '']))
-  return {
-    get types() {
-      return [...data.keys()]
-    },
-    files,
-    setData: (type: string, value: string) => void data.set(type, value),
-    getData: (type: string) => data.get(type) ?? '',
-    effectAllowed: 'all',
-    dropEffect: 'none',
-  }
-}
 const png = (name: string) => new File(['x'], name, { type: 'image/png' })
 
 describe('an empty notebook on the Board', () => {
@@ -236,14 +224,7 @@ describe('a filled notebook on the Board', () => {
 })
 
 describe('the title’s fit', () => {
-  let fontsLoaded: () => void
-  beforeEach(() => {
-    const ready = new Promise<void>((done) => (fontsLoaded = done))
-    Object.defineProperty(document, 'fonts', { configurable: true, value: { ready } })
-  })
-  afterEach(() => {
-    delete (document as { fonts?: unknown }).fonts
-  })
+  const fontsLoaded = fontsStillLoading()
   const settle = () => act(() => Promise.resolve())
 
   it('runs when the Board shows, on a new title, once the fonts have loaded and when the heading comes back after an edit, and stops with the Board', async () => {

@@ -3,6 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { useState } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 
+import { fontsStillLoading } from '../../fakeFonts'
 import { Cover } from './Cover'
 import { fitTitle } from '../../widgets/coverTitle'
 
@@ -157,14 +158,7 @@ describe('Cover', () => {
 })
 
 describe('Cover title fitting', () => {
-  let fontsLoaded: () => void
-  beforeEach(() => {
-    const ready = new Promise<void>((done) => (fontsLoaded = done))
-    Object.defineProperty(document, 'fonts', { configurable: true, value: { ready } })
-  })
-  afterEach(() => {
-    delete (document as { fonts?: unknown }).fonts
-  })
+  const fontsLoaded = fontsStillLoading()
 
   // The heading's text at each fit, or null when no heading was there.
   let texts: (string | null)[] = []

@@ -48,7 +48,7 @@ export function MixPanel({ title, playlist, onPlaylist, focusLink }: MixPanelPro
           ref={link}
           id="playlist-link"
           type="text"
-          className="mood-mix-link"
+          className="paper-field mood-mix-link"
           value={storedUrl}
           placeholder={texts.linkPlaceholder}
           data-paste-ignore=""

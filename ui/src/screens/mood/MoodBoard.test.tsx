@@ -3,6 +3,7 @@ import { act, cleanup, createEvent, fireEvent, render, screen, waitFor } from '@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 
 import type { MoodPicture, Playlist } from '../../book/model'
+import { transfer } from '../../fakeDrag'
 import { fakeNativeSide } from '../../fakeNativeSide'
 import { MoodBoard } from './MoodBoard'
 
@@ -44,21 +45,6 @@ function board({ count = 3, playlist = { url: '', label: '' }, focusLink = false
 }
 
 const file = (name: string, type: string) => new File(['x'], name, { type })
-
-// What the web engine hands a drag: its types and, for files, the files.
-function transfer(types: string[] = [], files: File[] = []) {
-  const data = new Map(types.map((type) => [type, '']))
-  return {
-    get types() {
-      return [...data.keys()]
-    },
-    files,
-    setData: (type: string, value: string) => void data.set(type, value),
-    getData: (type: string) => data.get(type) ?? '',
-    effectAllowed: 'all',
-    dropEffect: 'none',
-  }
-}
 
 describe('the mood page', () => {
   it('is page 4 of the binder: the invitation, back to the world, on to the notes', () => {

@@ -4,15 +4,11 @@ import { afterEach, describe, expect, it, vi } from 'vitest'
 
 import { newPlace } from '../../book/model'
 import { endReorderDrag, reorderMime, startReorderDrag } from '../../book/pictures'
+import { transfer } from '../../fakeDrag'
 import { NotePhoto } from './NotePhoto'
 import { FieldLines, PlaceFields } from './fields'
 
 afterEach(cleanup)
-
-// What the web engine hands a drag: the types it carries and its files.
-function transfer(types: string[], files: File[] = []) {
-  return { types, files, dropEffect: 'none', effectAllowed: 'all', getData: () => '', setData: () => {} }
-}
 
 const png = new File([new Uint8Array([1])], 'harbour.png', { type: 'image/png' })
 const text = new File(['salt'], 'notes.txt', { type: 'text/plain' })

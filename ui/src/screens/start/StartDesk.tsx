@@ -34,6 +34,28 @@ function recentMeta(book: RecentBook): string {
   return parts.join(' · ')
 }
 
+// One line of the new notebook's form, under its label.
+function StartField({
+  label,
+  onChange,
+  ...input
+}: {
+  label: string
+  className: string
+  value: string
+  placeholder: string
+  maxLength: number
+  autoFocus?: boolean
+  onChange: (value: string) => void
+}) {
+  return (
+    <label className="start-field">
+      <span className="start-label">{label}</span>
+      <input type="text" spellCheck={false} {...input} onChange={(event) => onChange(event.target.value)} />
+    </label>
+  )
+}
+
 // The first screen: a new notebook's form on the left, the recent notebooks
 // on the right.
 export function StartDesk({
@@ -67,31 +89,23 @@ export function StartDesk({
         <h1 className="sr-only">{uiStrings.ui.appName}</h1>
         <form className="start-new paper" onSubmit={submit}>
           <p className="eyebrow">{texts.newEyebrow}</p>
-          <label className="start-field">
-            <span className="start-label">{texts.titleLabel}</span>
-            <input
-              className="start-title"
-              type="text"
-              value={title}
-              placeholder={defaultTitle}
-              maxLength={40}
-              autoFocus
-              spellCheck={false}
-              onChange={(event) => setTitle(event.target.value)}
-            />
-          </label>
-          <label className="start-field">
-            <span className="start-label">{texts.authorLabel}</span>
-            <input
-              className="start-author"
-              type="text"
-              value={author}
-              placeholder={texts.authorPlaceholder}
-              maxLength={60}
-              spellCheck={false}
-              onChange={(event) => setAuthor(event.target.value)}
-            />
-          </label>
+          <StartField
+            label={texts.titleLabel}
+            className="start-title"
+            value={title}
+            placeholder={defaultTitle}
+            maxLength={40}
+            autoFocus
+            onChange={setTitle}
+          />
+          <StartField
+            label={texts.authorLabel}
+            className="start-author"
+            value={author}
+            placeholder={texts.authorPlaceholder}
+            maxLength={60}
+            onChange={setAuthor}
+          />
           <div className="start-field">
             <span className="start-label" id="start-notebook-label">
               {texts.notebookLabel}

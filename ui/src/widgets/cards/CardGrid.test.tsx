@@ -3,6 +3,7 @@ import { cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 
 import { isFileDrop, reorderMime } from '../../book/pictures'
+import { transfer } from '../../fakeDrag'
 import { uiStrings } from '../../strings'
 import { CardGrid, type CardLabels } from './CardGrid'
 
@@ -23,20 +24,6 @@ function grid(items: Card[], labels: CardLabels = uiStrings.ui.cast) {
   )
   const tiles = () => Array.from(container.querySelectorAll<HTMLElement>('.card-tile'))
   return { ...calls, container, tiles }
-}
-
-// What the web engine hands a drag: the types it carries and its data.
-function transfer(types: string[] = []) {
-  const data = new Map(types.map((type) => [type, '']))
-  return {
-    get types() {
-      return [...data.keys()]
-    },
-    setData: (type: string, value: string) => void data.set(type, value),
-    getData: (type: string) => data.get(type) ?? '',
-    effectAllowed: 'all',
-    dropEffect: 'none',
-  }
 }
 
 describe('the delete menu of a card', () => {
