@@ -68,18 +68,20 @@ function runSession(build, mode) {
 }
 
 const loadBefore = load()
-const results = new Map() // `${build} ${mode} ${field}` → { latencies, queued }
-const drawn = new Map() // `${build} ${mode}` → the mode the program drew in
+// By the build's place in `builds`, so that one folder given twice (to see
+// the spread between runs of the same build) still shows as two.
+const results = new Map() // `${index} ${mode} ${field}` → { latencies, queued }
+const drawn = new Map() // `${index} ${mode}` → the mode the program drew in
 const busyWith = busy ? await busyMachine() : null
 let busyLoads = []
 try {
   for (let round = 0; round < rounds; round++) {
     for (const mode of modes) {
-      for (const build of builds) {
+      for (const [index, build] of builds.entries()) {
         const measured = await runSession(build, mode)
-        drawn.set(`${build} ${mode}`, measured.drawn)
+        drawn.set(`${index} ${mode}`, measured.drawn)
         for (const field of fields) {
-          const key = `${build} ${mode} ${field}`
+          const key = `${index} ${mode} ${field}`
           const entry = results.get(key) ?? { latencies: [], queued: [], taken: [] }
           entry.latencies.push(...measured[field].latencies)
           entry.queued.push(measured[field].queued)
@@ -105,18 +107,18 @@ if (busyWith) {
 }
 console.log(`${keyCount} keys ${keyGapMs} ms apart, ${rounds} rounds; a key from its press on the X server to the end of the frame drawn in the window that shows it`)
 for (const mode of modes) {
-  console.log(`drawing: ${builds.map((build, index) => `${builds.length > 1 ? `${buildName(index)} ` : ''}${drawn.get(`${build} ${mode}`)}`).join('; ')}`)
+  console.log(`drawing: ${builds.map((_, index) => `${builds.length > 1 ? `${buildName(index)} ` : ''}${drawn.get(`${index} ${mode}`)}`).join('; ')}`)
   for (const field of fields) {
-    const line = builds.map((build, index) => {
-      const { latencies, queued, taken } = results.get(`${build} ${mode} ${field}`)
+    const line = builds.map((_, index) => {
+      const { latencies, queued, taken } = results.get(`${index} ${mode} ${field}`)
       const name = builds.length > 1 ? buildName(index) : 'median'
       return `${name} ${ms(median(latencies))} (90th percentile ${ms(p90(latencies))}), keys taken late (after the last press) ${queued.join(' · ')}${taken.some((n) => n < keyCount) ? `, keys taken ${taken.join(' · ')} of ${keyCount}` : ''}`
     })
     const ratio =
       builds.length > 1
-        ? `, ratio ${(median(results.get(`${builds[0]} ${mode} ${field}`).latencies) / median(results.get(`${builds[1]} ${mode} ${field}`).latencies)).toFixed(2)}x`
+        ? `, ratio ${(median(results.get(`0 ${mode} ${field}`).latencies) / median(results.get(`1 ${mode} ${field}`).latencies)).toFixed(2)}x`
         : ''
-    const goal = median(results.get(`${builds[0]} ${mode} ${field}`).latencies) / 16
+    const goal = median(results.get(`0 ${mode} ${field}`).latencies) / 16
     const name =
       {
         plain: 'a plain text area (the engine alone)',
