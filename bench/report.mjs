@@ -17,3 +17,9 @@ export function takeOption(args, name) {
   const [value] = args.splice(at, 2).slice(1)
   return value
 }
+// Takes "--name" out of a script's arguments: whether it was there.
+export function takeFlag(args, name) {
+  const at = args.indexOf(name)
+  if (at >= 0) args.splice(at, 1)
+  return at >= 0
+}

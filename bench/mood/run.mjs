@@ -7,11 +7,12 @@
 // - a board of 200 pictures scrolled and reordered by drag: the work of each
 //   frame, from the change to the end of the page's layout of it, median
 //   against 16 ms, with the frame intervals the engine gave.
-//   node bench/mood/run.mjs [RUNS] [--drawing compositing|cpu] [--vs OLD_BUILD]
-// The web view draws as --drawing says (with compositing unless told). With
-// --vs, each run is made in a program of its own, this build's and the other
-// build's (velloquine-e2e of that folder) in turn, and the figures of both
-// are given side by side.
+//   node bench/mood/run.mjs [RUNS] [--drawing machine|cpu|compositing] [--vs OLD_BUILD]
+// The web view draws as the program chooses on the machine unless --drawing
+// says otherwise; the mode each build drew in is printed. With --vs, each
+// run is made in a program of its own, this build's and the other build's
+// (velloquine-e2e of that folder) in turn, and the figures of both are
+// given side by side.
 // Needs build/velloquine-e2e and build/velloquine-invoke (bash tools/build.sh).
 // It reports; it never fails on a time.
 import { spawnSync } from 'node:child_process'
@@ -23,14 +24,14 @@ import { fileURLToPath } from 'node:url'
 
 import { makeHome, startProgram } from '../../e2e/harness.mjs'
 import { newNotebook, shown } from '../../e2e/helpers.mjs'
+import { drawingUsed, homeCompositing, takeDrawing } from '../drawing.mjs'
 import { load, median, ms, takeOption } from '../report.mjs'
 import { rgbPng } from '../../e2e/png.mjs'
 
 const args = process.argv.slice(2)
 const option = (name) => takeOption(args, name)
 const old = option('--vs')
-const drawing = option('--drawing') ?? 'compositing'
-if (drawing !== 'compositing' && drawing !== 'cpu') throw new Error(`--drawing is compositing or cpu, not ${drawing}`)
+const drawing = takeDrawing(args)
 const photoFolder = option('--photos')
 const one = args[0] === '--one'
 if (one) args.shift()
@@ -76,7 +77,8 @@ if (old && !one) {
         figures.get(name).push(JSON.parse(child.stdout.trim().split('\n').pop()))
       }
     }
-    console.log(`adding 20 photos of 4000 × 3000, drawing: ${drawing}, median of ${runs} runs each, the builds in turn`)
+    console.log(`adding 20 photos of 4000 × 3000, median of ${runs} runs each, the builds in turn`)
+    console.log(`drawing: ${builds.map(([name]) => `${name} ${figures.get(name)[0].drawn}`).join('; ')}`)
     const together = new Map()
     for (const [name] of builds) {
       const all = figures.get(name)
@@ -96,7 +98,7 @@ if (old && !one) {
 }
 
 const loadBefore = load()
-const home = makeHome({ compositing: drawing === 'compositing' })
+const home = makeHome({ compositing: homeCompositing(drawing) })
 const app = await startProgram(home)
 try {
   // A notebook on its mood board.
@@ -237,11 +239,12 @@ try {
   if (moved !== '0,1,2') throw new Error(`the reordered list is numbered ${moved}`)
 
   const perFrame = (result) => median(Object.values(result.work).flat())
-  if (one) console.log(JSON.stringify({ atOnce, oneByOne, scrolling: perFrame(scrolling), dragging: perFrame(dragging) }))
+  const drawn = await drawingUsed(app, drawing)
+  if (one) console.log(JSON.stringify({ atOnce, oneByOne, scrolling: perFrame(scrolling), dragging: perFrame(dragging), drawn }))
   else report(await app.run('return navigator.hardwareConcurrency'))
   function report(cores) {
     console.log(
-      `drawing: ${drawing}; adding 20 photos of 4000 × 3000 (${megabytes.toFixed(0)} MB of PNG) on ${cores} cores, median of ${runs}: at once by a drop until the 20 tiles show ${ms(together)} (goal: at most 4 s on 8 cores; runs ${atOnce.map(ms).join(', ')}); one by one through importImages ${ms(serial)} (runs ${oneByOne.map(ms).join(', ')}); ratio ${(together / serial).toFixed(2)}x (goal: at most 0.5x)`,
+      `drawing: ${drawn}; adding 20 photos of 4000 × 3000 (${megabytes.toFixed(0)} MB of PNG) on ${cores} cores, median of ${runs}: at once by a drop until the 20 tiles show ${ms(together)} (goal: at most 4 s on 8 cores; runs ${atOnce.map(ms).join(', ')}); one by one through importImages ${ms(serial)} (runs ${oneByOne.map(ms).join(', ')}); ratio ${(together / serial).toFixed(2)}x (goal: at most 0.5x)`,
     )
     for (const [name, result] of [
       ['scrolling 200 pictures', scrolling],

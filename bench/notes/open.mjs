@@ -6,6 +6,9 @@
 // instead. Sizes of 1 MB and 20 MB by default, with the time per megabyte,
 // so that growth faster than the note shows as a rising figure.
 //   node bench/notes/open.mjs [ROUNDS] [--sizes 1,20] [--vs OLD_BUILD]
+//                             [--drawing machine|cpu|compositing]
+// The web view draws as the program chooses on the machine unless
+// --drawing says otherwise; the mode each build drew in is printed.
 // With --vs, each round opens every size once in this build and once in the
 // other one (velloquine-e2e and velloquine-invoke in that folder), in turn,
 // and the medians are printed side by side with their ratio.
@@ -20,6 +23,7 @@ import { spawnSync } from 'node:child_process'
 import { fileURLToPath } from 'node:url'
 import { join, resolve } from 'node:path'
 
+import { drawingUsed, homeCompositing, takeDrawing } from '../drawing.mjs'
 import { against, load, median, ms, takeOption } from '../report.mjs'
 
 const here = fileURLToPath(import.meta.url)
@@ -43,10 +47,11 @@ export function outlineBody(size) {
 }
 
 // One program, one book with an outline of `megabytes`, `openings` times
-// into the notes screen; prints the times as one line of JSON.
-async function measure(megabytes, openings) {
+// into the notes screen, the web view drawing as `drawing` says; prints the
+// times and the mode drawn in as one line of JSON.
+async function measure(megabytes, openings, drawing) {
   const { invokeHeadless, makeHome, startProgram } = await import('../../e2e/harness.mjs')
-  const home = makeHome({ compositing: true })
+  const home = makeHome({ compositing: homeCompositing(drawing) })
   const path = join(home.home, 'Documents', 'Large.velloquine')
   const now = '2026-03-01T09:00:00.000Z'
   const id = (n) => `00000000-0000-4000-8000-${n.toString(16).padStart(12, '0')}`
@@ -140,7 +145,7 @@ async function measure(megabytes, openings) {
        copy.innerHTML = window.__markup`,
       '.plain-copy',
     )
-    console.log(JSON.stringify({ times, plain: plain.ms }))
+    console.log(JSON.stringify({ times, plain: plain.ms, drawn: await drawingUsed(app, drawing) }))
   } finally {
     await app.close()
     home.remove()
@@ -150,14 +155,19 @@ async function measure(megabytes, openings) {
 function one(build, megabytes, openings) {
   const env = { ...process.env }
   if (build) env.VELLOQUINE_BUILD = build
-  const child = spawnSync(process.execPath, [here, '--one', String(megabytes), String(openings)], { env, encoding: 'utf8', maxBuffer: 1 << 24 })
+  const child = spawnSync(process.execPath, [here, '--one', String(megabytes), String(openings), '--drawing', drawing], {
+    env,
+    encoding: 'utf8',
+    maxBuffer: 1 << 24,
+  })
   if (child.status !== 0) throw new Error(`opening ${megabytes} MB in ${build ?? 'build'} failed:\n${child.stderr}`)
   return JSON.parse(child.stdout.trim().split('\n').pop())
 }
 
 const args = process.argv.slice(2)
+const drawing = takeDrawing(args)
 if (args[0] === '--one') {
-  await measure(Number(args[1]), Number(args[2]))
+  await measure(Number(args[1]), Number(args[2]), drawing)
   process.exit(0)
 }
 const option = (name) => takeOption(args, name)
@@ -172,12 +182,14 @@ const results = new Map(builds.map(([name]) => [name, new Map(sizes.map((size) =
 const scripts = new Map(builds.map(([name]) => [name, new Map(sizes.map((size) => [size, []]))]))
 const parts = new Map()
 const plains = new Map(builds.map(([name]) => [name, new Map(sizes.map((size) => [size, []]))]))
+const drawn = new Map()
 for (let round = 0; round < rounds; round++) {
   for (const size of sizes) {
     // The 1 MB note opens three times a program; larger ones once.
     const openings = size <= 1 ? 3 : 1
     for (const [name, build] of builds) {
-      const { times, plain } = one(build, size, openings)
+      const { times, plain, drawn: mode } = one(build, size, openings)
+      drawn.set(name, mode)
       plains.get(name).get(size).push(plain)
       results.get(name).get(size).push(...times.map((time) => time.ms))
       scripts.get(name).get(size).push(...times.map((time) => ({ script: time.script, engine: time.ms - time.script })))
@@ -186,6 +198,7 @@ for (let round = 0; round < rounds; round++) {
   }
 }
 console.log(`load average (1, 5, 15 min): ${loadBefore} before, ${load()} after`)
+console.log(`drawing: ${builds.map(([name]) => `${name} ${drawn.get(name)}`).join('; ')}`)
 for (const size of sizes) {
   const figures = builds.map(([name]) => {
     const time = median(results.get(name).get(size))

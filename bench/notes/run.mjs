@@ -10,8 +10,11 @@
 //   frame showing it is drawn, median against 300 ms;
 // - the page's main script as built into the program, against 800 kB.
 // It reports; it never fails on a time.
-//   node bench/notes/run.mjs [RUNS]            (RUNS: openings of each kind, default 7)
+//   node bench/notes/run.mjs [RUNS] [--drawing machine|cpu|compositing]
+//                            (RUNS: openings of each kind, default 7)
 //   VELLOQUINE_BUILD=build-perf node bench/notes/run.mjs
+// The web view draws as the program chooses on the machine unless
+// --drawing says otherwise; the mode it drew in is printed.
 // Needs velloquine-e2e and velloquine-invoke in VELLOQUINE_BUILD or build/
 // (cmake --build on that folder), and the page it built in its ui-dist/.
 import { createHash } from 'node:crypto'
@@ -20,9 +23,12 @@ import { join } from 'node:path'
 
 import { buildDir, makeHome, startProgram } from '../../e2e/harness.mjs'
 import { dataUrl, drawnInPage, largeCards, noisePng, writeBook } from '../../e2e/helpers.mjs'
+import { drawingUsed, homeCompositing, takeDrawing } from '../drawing.mjs'
 import { against, load, median, ms } from '../report.mjs'
 
-const runs = Number(process.argv[2] ?? 7)
+const args = process.argv.slice(2)
+const drawing = takeDrawing(args)
+const runs = Number(args[0] ?? 7)
 
 // Ids and picture bytes from counters, so every run has the same book.
 const id = (kind, n) => `00000000-0000-4000-8000-${(kind * 0x10000 + n).toString(16).padStart(12, '0')}`
@@ -98,7 +104,7 @@ function mainScript() {
 
 const loadBefore = load()
 const script = mainScript()
-const home = makeHome({ compositing: true })
+const home = makeHome({ compositing: homeCompositing(drawing) })
 const path = join(home.home, 'Documents', 'The Keeper.velloquine')
 const { state, images, outlineSize, outlineWords } = largeBook()
 await writeBook(home, path, state, images)
@@ -192,6 +198,7 @@ try {
 
   const cast = median(onCast)
   console.log(`load average (1, 5, 15 min): ${loadBefore} before, ${load()} after`)
+  console.log(`drawing: ${await drawingUsed(app, drawing)}`)
   console.log(`outline note: ${(outlineSize / 1000).toFixed(0)} kB of markup, ${outlineWords} words (the editor stores ${(bodyAfter / 1000).toFixed(0)} kB)`)
   console.log(`typing in the outline, median of ${typing.length} keys (${stored} committed by the event's last listener): ${ms(keyTime)} from the input event to the end of the editor's transaction and the shell's commit, ${against(keyTime, 16)} (goal: at most 16 ms); of it the editor's transaction with its change report ${ms(median(typing.map((key) => key.transaction)))} and the rest, the shell's render and commit, ${ms(median(typing.map((key) => key.commit - key.transaction)))}; ${ms(median(typing.map((key) => key.fromDown)))} from the key's keydown`)
   console.log(`opening the notes screen from the story's tab until it is drawn, median of ${runs}, book with 60 card notes: on Synopsis ${ms(median(onSynopsis))}, ${against(median(onSynopsis), 300)}; on Your Cast with its 40 card toggles folded ${ms(cast)}, ${against(cast, 300)}; all unfolded (${editorsOpen} editors) ${ms(median(onCastOpen))}, ${against(median(onCastOpen), 300)} (goal: at most 300 ms)`)

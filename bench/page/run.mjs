@@ -4,16 +4,21 @@
 //   React's commit, median against 8 ms;
 // - opening the book from the start desk until its cover is drawn, against
 //   book_open alone through the page bridge (goal: at most 1.5 times).
-//   node bench/page/run.mjs [RUNS]
+//   node bench/page/run.mjs [RUNS] [--drawing machine|cpu|compositing]
+// The web view draws as the program chooses on the machine unless
+// --drawing says otherwise; the mode it drew in is printed.
 // Needs build/velloquine-e2e and build/velloquine-invoke (bash tools/build.sh).
 import { randomUUID } from 'node:crypto'
 import { join } from 'node:path'
 
 import { makeHome, startProgram } from '../../e2e/harness.mjs'
 import { dataUrl, drawnInPage, largeCards, noisePng, writeBook } from '../../e2e/helpers.mjs'
+import { drawingUsed, homeCompositing, takeDrawing } from '../drawing.mjs'
 import { median, ms } from '../report.mjs'
 
-const runs = Number(process.argv[2] ?? 7)
+const args = process.argv.slice(2)
+const drawing = takeDrawing(args)
+const runs = Number(args[0] ?? 7)
 
 function largeBook() {
   const now = '2026-03-01T09:00:00.000Z'
@@ -39,7 +44,7 @@ function largeBook() {
 }
 
 
-const home = makeHome({ compositing: true })
+const home = makeHome({ compositing: homeCompositing(drawing) })
 const path = join(home.home, 'Documents', 'The Keeper.velloquine')
 const { state, images } = largeBook()
 await writeBook(home, path, state, images)
@@ -96,6 +101,7 @@ try {
 
   const open = median(bridge)
   const cover = median(toCover)
+  console.log(`drawing: ${await drawingUsed(app, drawing)}`)
   console.log(`typing in a 20 KB story, median of ${typing.commit.length} keys: ${ms(median(typing.commit))} from the input event to the end of React's commit (goal: at most 8 ms); ${ms(median(typing.task))} until the next task, the frame's layout included`)
   console.log(`opening from the start desk until the cover is drawn, median of ${runs}: ${ms(cover)}; book_open through the bridge: ${ms(open)}; ratio ${(cover / open).toFixed(2)}x (goal: at most 1.5x)`)
 } finally {

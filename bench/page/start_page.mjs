@@ -5,17 +5,22 @@
 // state to its content-loaded event). Given a second build, the two are
 // started in turn, run by run, and the ratios of the medians are printed.
 //   node bench/page/start_page.mjs [RUNS] [BUILD] [OTHER_BUILD]
+//                                  [--drawing machine|cpu|compositing]
 // Each BUILD is a build directory holding velloquine-e2e (bash tools/build.sh).
+// The web view draws as the program chooses on the machine unless
+// --drawing says otherwise; the mode each build drew in is printed.
 import { execFileSync } from 'node:child_process'
 import { fileURLToPath } from 'node:url'
 
+import { drawingUsed, homeCompositing, takeDrawing } from '../drawing.mjs'
 import { load, median, ms } from '../report.mjs'
 
-if (process.argv[2] === '--once') {
+const args = process.argv.slice(2)
+const drawing = takeDrawing(args)
+if (args[0] === '--once') {
   // One start of the build named by VELLOQUINE_BUILD; prints its figures.
   const { makeHome, startProgram } = await import('../../e2e/harness.mjs')
-  // The program's own drawing mode: accelerated compositing.
-  const home = makeHome({ compositing: true })
+  const home = makeHome({ compositing: homeCompositing(drawing) })
   const app = await startProgram(home)
   try {
     const figures = await app.run(
@@ -30,7 +35,7 @@ if (process.argv[2] === '--once') {
          script: navigation.domContentLoadedEventStart - navigation.domInteractive,
        }`,
     )
-    console.log(JSON.stringify(figures))
+    console.log(JSON.stringify({ ...figures, drawn: await drawingUsed(app, drawing) }))
   } finally {
     await app.close()
     home.remove()
@@ -38,18 +43,22 @@ if (process.argv[2] === '--once') {
   process.exit(0)
 }
 
-const runs = Number(process.argv[2] ?? 9)
-const builds = [process.argv[3] ?? 'build', process.argv[4]].filter(Boolean)
+const runs = Number(args[0] ?? 9)
+const builds = [args[1] ?? 'build', args[2]].filter(Boolean)
 const self = fileURLToPath(import.meta.url)
 const once = (build) =>
   JSON.parse(
-    execFileSync(process.execPath, [self, '--once'], { env: { ...process.env, VELLOQUINE_BUILD: build, DISPLAY: '' }, encoding: 'utf8' })
+    execFileSync(process.execPath, [self, '--once', '--drawing', drawing], {
+      env: { ...process.env, VELLOQUINE_BUILD: build, DISPLAY: '' },
+      encoding: 'utf8',
+    })
       .trim()
       .split('\n')
       .pop(),
   )
 
-for (const build of builds) once(build) // a warm-up start of each
+// A warm-up start of each, which also tells the mode it draws in.
+const drawn = builds.map((build) => once(build).drawn)
 const seen = builds.map(() => ({ firstDrawing: [], script: [] }))
 for (let run = 0; run < runs; run++) {
   builds.forEach((build, i) => {
@@ -60,7 +69,7 @@ for (let run = 0; run < runs; run++) {
 }
 const medians = seen.map(({ firstDrawing, script }) => ({ firstDrawing: median(firstDrawing), script: median(script) }))
 builds.forEach((build, i) =>
-  console.log(`${build}: start desk first drawn ${ms(medians[i].firstDrawing)} into the page's load, main script fetched, parsed and run in ${ms(medians[i].script)} (medians of ${runs})`),
+  console.log(`${build}: drawing ${drawn[i]}; start desk first drawn ${ms(medians[i].firstDrawing)} into the page's load, main script fetched, parsed and run in ${ms(medians[i].script)} (medians of ${runs})`),
 )
 if (builds.length === 2) {
   const ratio = (key) => (medians[0][key] / medians[1][key]).toFixed(2)

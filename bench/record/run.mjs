@@ -13,9 +13,12 @@
 //   node bench/record/run.mjs [RUNS]          (RUNS: timed runs of each, default 5)
 //   VELLOQUINE_BUILD=build-bench node bench/record/run.mjs
 //   node bench/record/run.mjs [RUNS] --vs OLD_BUILD [--rounds 3]
+//   node bench/record/run.mjs [RUNS] --drawing machine|cpu|compositing
 // With --vs, the whole flow is also measured in the other build: in each
 // round one program of each build, in turn, makes RUNS records after its
 // first; the medians are printed side by side with their ratio.
+// The web view draws as the program chooses on the machine unless
+// --drawing says otherwise; the mode each build drew in is printed.
 // Needs record_bench, velloquine-e2e and velloquine-invoke in VELLOQUINE_BUILD
 // (cmake -DVELLOQUINE_BENCH=ON, then cmake --build on that folder).
 import { execFileSync, spawnSync } from 'node:child_process'
@@ -27,12 +30,14 @@ import { fileURLToPath, pathToFileURL } from 'node:url'
 
 import { buildDir, catchOpened, invokeHeadless, makeHome, startProgram } from '../../e2e/harness.mjs'
 import { drawnInPage } from '../../e2e/helpers.mjs'
+import { drawingUsed, homeCompositing, takeDrawing } from '../drawing.mjs'
 import { against, load, median, ms, takeOption } from '../report.mjs'
 
 const args = process.argv.slice(2)
 const flowOnly = args[0] === '--flow-only'
 if (flowOnly) args.shift()
 const old = takeOption(args, '--vs')
+const drawing = takeDrawing(args)
 const rounds = Number(takeOption(args, '--rounds') ?? 3)
 const runs = Number(args[0] ?? 5)
 const ui = resolve(import.meta.dirname, '../../ui')
@@ -114,11 +119,14 @@ function reportFlow(times) {
 }
 
 // The whole flow in one program of a build, in a process of its own: the
-// times as a line of JSON.
+// times and the mode drawn in as a line of JSON.
 function flowIn(build) {
   const env = { ...process.env }
   if (build) env.VELLOQUINE_BUILD = build
-  const child = spawnSync(process.execPath, [fileURLToPath(import.meta.url), '--flow-only', String(runs)], { env, encoding: 'utf8' })
+  const child = spawnSync(process.execPath, [fileURLToPath(import.meta.url), '--flow-only', String(runs), '--drawing', drawing], {
+    env,
+    encoding: 'utf8',
+  })
   if (child.status !== 0) throw new Error(`the flow in ${build ?? 'this build'} failed:\n${child.stderr}`)
   return JSON.parse(child.stdout.trim().split('\n').pop())
 }
@@ -128,14 +136,18 @@ if (old && !flowOnly) {
   const loadBefore = load()
   const written = new Map(builds.map(([name]) => [name, []]))
   const firsts = new Map(builds.map(([name]) => [name, []]))
+  const drawn = new Map()
   for (let round = 0; round < rounds; round++) {
     for (const [name, build] of builds) {
-      const [first, ...rest] = flowIn(build)
+      const { times, drawn: mode } = flowIn(build)
+      const [first, ...rest] = times
+      drawn.set(name, mode)
       firsts.get(name).push(first.written)
       written.get(name).push(...rest.map((t) => t.written))
     }
   }
   console.log(`load average (1, 5, 15 min): ${loadBefore} before, ${load()} after`)
+  console.log(`drawing: ${builds.map(([name]) => `${name} ${drawn.get(name)}`).join('; ')}`)
   const figures = builds.map(([name]) => [name, median(written.get(name)), median(firsts.get(name))])
   console.log(
     `the whole flow, Make PDF (full record) to the save_pdf call (the file written), ${rounds} rounds of ${runs}, medians: ` +
@@ -145,7 +157,7 @@ if (old && !flowOnly) {
   process.exit(0)
 }
 
-const home = makeHome({ compositing: true })
+const home = makeHome({ compositing: homeCompositing(drawing) })
 const scratch = mkdtempSync(join(tmpdir(), 'velloquine-record-bench-'))
 const path = join(home.home, 'Documents', 'The Keeper.velloquine')
 const records = join(home.home, 'Records')
@@ -169,7 +181,7 @@ try {
   if (flowOnly) {
     const app = await startProgram(home)
     try {
-      console.log(JSON.stringify(await flow(app)))
+      console.log(JSON.stringify({ times: await flow(app), drawn: await drawingUsed(app, drawing) }))
     } finally {
       await app.close()
       home.remove()
@@ -201,6 +213,7 @@ try {
 
   const app = await startProgram(home)
   try {
+    console.log(`drawing: ${await drawingUsed(app, drawing)}`)
     // pdfkit finds its colour profile from its module's own address, so the
     // page loads the bundle as a module.
     await app.run(

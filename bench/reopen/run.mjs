@@ -24,11 +24,11 @@ import { readFileSync } from 'node:fs'
 import { join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
 
+import { drawingUsed, homeCompositing, takeDrawing } from '../drawing.mjs'
 import { load, median, takeOption } from '../report.mjs'
 
 const here = fileURLToPath(import.meta.url)
-// How the web view draws: as the program chooses on this machine (the
-// default), or "cpu" or "compositing" as told.
+// How the web view draws (bench/drawing.mjs).
 let drawing = 'machine'
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms))
 const mib = (kib) => kib / 1024
@@ -52,7 +52,7 @@ const residentKib = (pid) => Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${
 async function measure(openings) {
   const { invokeHeadless, makeHome, startProgram } = await import('../../e2e/harness.mjs')
   const { rgbPng } = await import('../../e2e/png.mjs')
-  const home = makeHome({ compositing: drawing === 'machine' ? 'machine' : drawing === 'compositing' })
+  const home = makeHome({ compositing: homeCompositing(drawing) })
   const path = join(home.home, 'Documents', 'Sixty.velloquine')
   const now = '2026-03-01T09:00:00.000Z'
   const id = (kind, n) => `00000000-0000-4000-8000-${(kind * 0x10000 + n).toString(16).padStart(12, '0')}`
@@ -78,8 +78,7 @@ async function measure(openings) {
   const app = await startProgram(home)
   try {
     const web = webProcess(app.programPid())
-    const mode = drawing === 'machine' ? 'as the program chose' : 'as told'
-    console.error(`drawing: ${await app.invoke('plugin:test|drawing_mode').catch(() => 'compositing (a build that cannot tell)')}, ${mode}`)
+    console.error(`drawing: ${await drawingUsed(app, drawing)}`)
     const shown = `(selector) => new Promise((done) => {
       const look = () => document.querySelector(selector) ? requestAnimationFrame(() => requestAnimationFrame(done)) : requestAnimationFrame(look)
       look()
@@ -141,7 +140,7 @@ if (args[0] === '--one') {
 }
 const option = (name) => takeOption(args, name)
 const old = option('--vs')
-drawing = option('--drawing') ?? 'machine'
+drawing = takeDrawing(args)
 const openings = Number(option('--openings') ?? 20)
 const rounds = Number(args[0] ?? 1)
 const builds = old ? [['this build', null], ['other build', resolve(old)]] : [['this build', null]]

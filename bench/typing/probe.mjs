@@ -1,16 +1,21 @@
 // Where a key's time goes, per field: the same book and fields as run.mjs,
 // keys typed GAP ms apart (default 150, so that no queue builds and each
 // key's own cost shows), each key split into its stages on the wall clock.
-//   node bench/typing/probe.mjs [cpu|compositing] [GAP] [FIELDS]
+//   node bench/typing/probe.mjs [GAP] [FIELDS] [--drawing machine|cpu|compositing]
+// The web view draws as the program chooses on the machine unless
+// --drawing says otherwise; the mode it drew in is printed.
 
+import { drawingUsed, takeDrawing } from '../drawing.mjs'
 import { median } from '../report.mjs'
 import { enterStory, programWithBook, typedText } from './session.mjs'
 
-const mode = process.argv[2] ?? 'cpu'
-const gap = Number(process.argv[3] ?? 150)
-const fields = (process.argv[4] ?? 'story,card,note').split(',')
+const args = process.argv.slice(2)
+const drawing = takeDrawing(args)
+const gap = Number(args[0] ?? 150)
+const fields = (args[1] ?? 'story,card,note').split(',')
 
-const { app, home, x, until } = await programWithBook(mode)
+const { app, home, x, until } = await programWithBook(drawing)
+console.log(`drawing: ${await drawingUsed(app, drawing)}`)
 
 // Per key on the page: keydown, input, the input's handlers done, the end
 // of its task (a message posted from it), the animation frame, the frame
@@ -124,7 +129,7 @@ try {
     const areas = new Map()
     for (const d of native.damage) { const k = `${d.width}x${d.height}@${d.x},${d.y}`; areas.set(k, (areas.get(k) ?? 0) + 1) }
     console.log('  damage', JSON.stringify([...areas].sort((a, b) => b[1] - a[1]).slice(0, 8)))
-    console.log(`${mode} ${field} (${page.length} keys, ${gap} ms apart), medians:`)
+    console.log(`${field} (${page.length} keys, ${gap} ms apart), medians:`)
     for (const [name, values] of Object.entries(stages)) console.log(`  ${name.padEnd(24)} ${values.length ? median(values).toFixed(1) : '-'}`)
   }
 } finally {

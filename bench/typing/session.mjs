@@ -1,13 +1,15 @@
 // What the typing benchmarks share: the book, the three fields and how each
 // is opened and focused, and the text typed.
+import { homeCompositing } from '../drawing.mjs'
 
 // A program under the X server's keys, with the benchmark's book listed on
-// its start desk; `mode` is "cpu" or "compositing". Gives the program, its
-// home, `x` (xdotool on the program's display) and the harness's `until`.
-export async function programWithBook(mode) {
+// its start desk; `drawing` is "machine", "cpu" or "compositing"
+// (bench/drawing.mjs). Gives the program, its home, `x` (xdotool on the
+// program's display) and the harness's `until`.
+export async function programWithBook(drawing) {
   const { execFileSync } = await import('node:child_process')
   const { displayName, invokeHeadless, makeHome, startProgram, until } = await import('../../e2e/harness.mjs')
-  const home = makeHome({ compositing: mode === 'compositing', windowManager: true })
+  const home = makeHome({ compositing: homeCompositing(drawing), windowManager: true })
   const path = `${home.home}/Documents/The Keeper.velloquine`
   const state = book()
   const [created, saved] = await invokeHeadless(home, [
