@@ -14,6 +14,14 @@ export const buildDir = process.env.VELLOQUINE_BUILD ?? join(root, 'build')
 export const program = join(buildDir, 'velloquine-e2e')
 export const invokeTool = join(buildDir, 'velloquine-invoke')
 
+// The test runner ends a file whose test has run out of time with SIGTERM,
+// which would skip the 'exit' handlers below: the program, its driver and
+// the display would live on, holding the output that CTest reads, and the
+// run would wait for CTest's own limit. Ending on the signal runs them.
+for (const [signal, number] of /** @type {const} */ ([['SIGTERM', 15], ['SIGINT', 2], ['SIGHUP', 1]])) {
+  process.once(signal, () => process.exit(128 + number))
+}
+
 function freePort() {
   return new Promise((done, failed) => {
     const server = createServer()
@@ -303,6 +311,18 @@ export async function until(what, test, tries = 50) {
   throw new Error(`timed out waiting for ${what}`)
 }
 
+// The drivers still running. The program is its driver's child and shares
+// its error output: both go with the test process.
+const liveDrivers = new Set()
+process.on('exit', () => {
+  for (const driver of liveDrivers) {
+    try {
+      for (const pid of execFileSync('pgrep', ['-P', String(driver.pid)], { encoding: 'utf8' }).trim().split('\n')) process.kill(Number(pid), 'SIGKILL')
+    } catch {}
+    driver.kill('SIGKILL')
+  }
+})
+
 // A WebDriver session with the program. A program that never reaches its
 // driver (its web engine gone at the start) would keep the driver waiting,
 // and the test process with it, for ever: the driver goes when no session
@@ -310,6 +330,8 @@ export async function until(what, test, tries = 50) {
 async function startSession(env, args) {
   const port = await freePort()
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'inherit'] })
+  liveDrivers.add(driver)
+  driver.on('exit', () => liveDrivers.delete(driver))
   const base = `http://127.0.0.1:${port}`
   try {
     // The driver answers once it listens; on a busy machine that can take
