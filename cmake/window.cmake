@@ -102,8 +102,11 @@ if(BUILD_TESTING)
   # so files run side by side; each asks for two processors (the program,
   # its web process and the display), so `ctest -j8` runs four at once, which
   # keeps the web engine's watchdog and the tests' waits clear of a starved
-  # processor. A test that stops making progress fails on its own after ten
-  # minutes, named, and the other files still run.
+  # processor. The test runner's time limit holds for a whole file, not for
+  # each of its tests: a file that stops making progress fails on its own
+  # after 25 minutes, named, and the other files still run. The longest
+  # files take four minutes on a quiet machine and more than ten with every
+  # core busy, so the limit is kept well above that and below CTest's.
   file(GLOB E2E_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/e2e/*.test.mjs)
   foreach(file ${E2E_FILES})
     get_filename_component(name ${file} NAME)
@@ -115,7 +118,7 @@ if(BUILD_TESTING)
         set(test e2e-${name}-compositing)
         list(APPEND env "VELLOQUINE_E2E_COMPOSITING=on")
       endif()
-      add_test(NAME ${test} COMMAND ${NODE} --test --test-timeout=600000 ${file})
+      add_test(NAME ${test} COMMAND ${NODE} --test --test-timeout=1500000 ${file})
       set_tests_properties(${test} PROPERTIES LABELS "e2e;${mode}" PROCESSORS 2 TIMEOUT 1800 ENVIRONMENT "${env}")
     endforeach()
   endforeach()
