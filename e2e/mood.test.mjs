@@ -245,8 +245,11 @@ describe('the mood board in the real window', () => {
     await until('the link at the system handler', () => existsSync(opened) && readFileSync(opened, 'utf8') !== '', 100)
     assert.equal(readFileSync(opened, 'utf8'), 'https://x.example/salt-road\n')
 
-    const state = await saved(path, 'the mix', (stored) => stored.playlist.label === 'Late Drive Home Toni')
-    assert.deepEqual(state.playlist, { url: '   https://x.example/salt-road  ', label: 'Late Drive Home Toni' })
+    // The name and the link may reach the file in two saves: wait for the
+    // one that holds the link as well.
+    const mix = { url: '   https://x.example/salt-road  ', label: 'Late Drive Home Toni' }
+    const state = await saved(path, 'the mix', (stored) => stored.playlist.label === mix.label && stored.playlist.url === mix.url)
+    assert.deepEqual(state.playlist, mix)
 
     // Without a handler the system cannot open it, and the page is asked to
     // open it in a new browsing context instead.
