@@ -18,12 +18,19 @@ struct Frame {
   double end = 0;
 };
 
+// An area asked to be drawn again: its bounds, and the rectangles it is
+// made of, which the web view painted each on its own.
+struct Damage {
+  cairo_rectangle_int_t bounds{};
+  std::vector<cairo_rectangle_int_t> parts;
+};
+
 struct FrameLog {
   bool connected = false;
   bool on = false;
   std::vector<KeySeen> keys;
   std::vector<Frame> frames;
-  std::vector<cairo_rectangle_int_t> damage;
+  std::vector<Damage> damage;
   double frame_start = 0;
 };
 
@@ -90,8 +97,16 @@ nlohmann::json take_frame_log() {
   nlohmann::json frames = nlohmann::json::array();
   for (const Frame& frame : log.frames) frames.push_back({{"start", frame.start}, {"end", frame.end}});
   nlohmann::json damage = nlohmann::json::array();
-  for (const cairo_rectangle_int_t& area : log.damage)
-    damage.push_back({{"x", area.x}, {"y", area.y}, {"width", area.width}, {"height", area.height}});
+  const auto rectangle = [](const cairo_rectangle_int_t& area) {
+    return nlohmann::json{{"x", area.x}, {"y", area.y}, {"width", area.width}, {"height", area.height}};
+  };
+  for (const Damage& area : log.damage) {
+    nlohmann::json entry = rectangle(area.bounds);
+    nlohmann::json parts = nlohmann::json::array();
+    for (const cairo_rectangle_int_t& part : area.parts) parts.push_back(rectangle(part));
+    entry["parts"] = parts;
+    damage.push_back(entry);
+  }
   log.keys.clear();
   log.frames.clear();
   log.damage.clear();
@@ -101,9 +116,15 @@ nlohmann::json take_frame_log() {
 void log_damage(const cairo_region_t* region) {
   FrameLog& log = the_log();
   if (!log.on) return;
-  cairo_rectangle_int_t extents{};
-  cairo_region_get_extents(region, &extents);
-  log.damage.push_back(extents);
+  Damage area;
+  cairo_region_get_extents(region, &area.bounds);
+  const int count = cairo_region_num_rectangles(region);
+  for (int i = 0; i < count; i++) {
+    cairo_rectangle_int_t part{};
+    cairo_region_get_rectangle(region, i, &part);
+    area.parts.push_back(part);
+  }
+  log.damage.push_back(area);
 }
 
 }  // namespace velloquine

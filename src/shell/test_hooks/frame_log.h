@@ -13,11 +13,14 @@ namespace velloquine {
 void start_frame_log(Shell& shell);
 
 // What was logged since the start, and stops logging: {keys: [{pressed,
-// reached}], frames: [{start, end}], damage: [{x, y, width, height}]},
+// reached}], frames: [{start, end}], damage: [{x, y, width, height,
+// parts}]},
 // every time in milliseconds of the wall clock (the page's
 // performance.timeOrigin + performance.now()); damage is each area of the
 // window that the web view asked to have drawn again, in the window's
-// pixels, before the shell widens it.
+// pixels, before the shell widens it: its bounds, and as parts the
+// rectangles it is made of (a key's line and a scroll bar drawn in one
+// frame are two rectangles far apart, each painted on its own).
 nlohmann::json take_frame_log();
 
 // Called with each area of the window about to be drawn again.
