@@ -1,10 +1,13 @@
 // What a key typed into a field has the window draw again, drawn on the
 // CPU: the field's lines, not the binder round it. Each key that had the
 // web engine lay out and repaint the whole binder (its shadow, leather and
-// both paper pages) made typing fall behind the keys.
+// both paper pages) made typing fall behind the keys. With accelerated
+// compositing every frame draws the whole view, so there is nothing to
+// judge there.
 import assert from 'node:assert/strict'
 import { after, before, describe, it } from 'node:test'
 
+import { enterStory, programWithBook } from '../bench/typing/session.mjs'
 import { invokeHeadless, makeHome, settledInPage, startProgram } from './harness.mjs'
 
 const now = '2026-03-01T09:00:00.000Z'
@@ -26,6 +29,32 @@ const state = {
     note('04', 'setting', 'Your World', ''), note('05', 'open_questions', 'Open questions', '<ul data-type="taskList"><li data-type="taskItem" data-checked="false"><p></p></li></ul>'),
     note('06', 'thoughts', 'Thoughts', ''), note('07', 'character', person.name, '<p></p>'),
   ],
+}
+
+// The height of the line block the caret is in (the field itself for a
+// text area) and its line height, to tell how many lines the typing added.
+const caretBlock = `(selector) => {
+  const field = document.querySelector(selector)
+  const anchor = getSelection().anchorNode
+  const block = field.isContentEditable && anchor ? (anchor.nodeType === 1 ? anchor : anchor.parentElement) : field
+  return { height: block.getBoundingClientRect().height, line: parseFloat(getComputedStyle(block).lineHeight) }
+}`
+
+// What the keys had drawn again, rectangle by rectangle (the web view
+// paints each on its own: a key's line and the scroll bar fading at the
+// page's edge in one frame are two strips, whose bounds are the page).
+// Each line the typing added moves what follows it, up to the page's
+// foot, and one more large area may come from the page scrolling to the
+// caret; every other rectangle is small: the lines the keys changed.
+function judge(damage, binder, before, after) {
+  assert.ok(damage.length > 0, 'the keys drew nothing')
+  const rectangles = damage.flatMap((area) => area.parts ?? [area])
+  const large = rectangles.filter((area) => area.width * area.height >= binder / 4)
+  const linesAdded = Math.round(Math.abs(after.height - before.height) / before.line)
+  assert.ok(
+    large.length <= linesAdded + 1,
+    `of ${rectangles.length} rectangles drawn again, ${large.length} were more than a quarter of the binder (${linesAdded} lines added): ${JSON.stringify(large.slice(0, 3))}`,
+  )
 }
 
 const drawn = `(selector) => new Promise((done) => {
@@ -69,6 +98,7 @@ describe('typing drawn on the CPU', () => {
         document.querySelector(${JSON.stringify(field)}).focus()
         await (${settledInPage})()`)
       const binder = await app.run(`const box = document.querySelector('.inside-notebook').getBoundingClientRect(); return box.width * box.height`)
+      const blockBefore = await app.run(`return (${caretBlock})(args[0])`, field)
       await app.invoke('plugin:test|frame_log', { start: true })
       await app.type(field, 'and one night')
       // Until the frames that show the last key have been drawn.
@@ -79,11 +109,37 @@ describe('typing drawn on the CPU', () => {
         field,
       )
       const { damage } = await app.invoke('plugin:test|frame_log')
-      assert.ok(damage.length > 0, 'the keys drew nothing')
-      // Now and then something else draws more (the page scrolled to the
-      // caret, a spelling mark): most of what the keys draw is small.
-      const large = damage.filter((area) => area.width * area.height >= binder / 4)
-      assert.ok(large.length <= damage.length / 4, `of ${damage.length} areas drawn again, ${large.length} were more than a quarter of the binder: ${JSON.stringify(large.slice(0, 3))}`)
+      judge(damage, binder, blockBefore, await app.run(`return (${caretBlock})(args[0])`, field))
     })
   }
+})
+
+// A writer's keys from the X server into a 200 KB outline note, right
+// after the page scrolled to the line: its scroll bar still fades out while
+// the keys come, drawn in the same frames as their line.
+describe('real keys typed into a long note, drawn on the CPU', () => {
+  const suite = { app: null, home: null, x: null, until: null }
+  before(async () => {
+    Object.assign(suite, await programWithBook('cpu'))
+  })
+  after(async () => {
+    await suite.app?.close()
+    suite.home?.remove()
+  })
+
+  it('has the window draw again only the lines the keys change', async () => {
+    const { app, x, until } = suite
+    const place = await enterStory(app, x, until)
+    const field = '.notes-scroll .note-text'
+    const binder = await app.run(`const box = document.querySelector('.inside-notebook').getBoundingClientRect(); return box.width * box.height`)
+    await place('note')
+    const blockBefore = await app.run(`return (${caretBlock})(args[0])`, field)
+    await app.invoke('plugin:test|frame_log', { start: true })
+    const typed = 'and one night at the wall '
+    x('type', '--delay', '30', typed)
+    await until('the keys in the note', () => app.run(`return document.querySelector(args[0]).textContent.includes(args[1])`, field, typed), 300)
+    await app.run(`await (${drawn})('body')`)
+    const { damage } = await app.invoke('plugin:test|frame_log')
+    judge(damage, binder, blockBefore, await app.run(`return (${caretBlock})(args[0])`, field))
+  })
 })
