@@ -127,8 +127,10 @@ try {
       if (frame) stages.total.push(frame.end - n.pressed)
     })
     const areas = new Map()
-    for (const d of native.damage) { const k = `${d.width}x${d.height}@${d.x},${d.y}`; areas.set(k, (areas.get(k) ?? 0) + 1) }
-    console.log('  damage', JSON.stringify([...areas].sort((a, b) => b[1] - a[1]).slice(0, 8)))
+    // Each rectangle of an area on its own: the web view paints them apart,
+    // and the bounds of a key's line and the scroll bar's strip are the page.
+    for (const d of native.damage.flatMap((area) => area.parts ?? [area])) { const k = `${d.width}x${d.height}@${d.x},${d.y}`; areas.set(k, (areas.get(k) ?? 0) + 1) }
+    console.log('  damage rectangles', JSON.stringify([...areas].sort((a, b) => b[1] - a[1]).slice(0, 8)))
     console.log(`${field} (${page.length} keys, ${gap} ms apart), medians:`)
     for (const [name, values] of Object.entries(stages)) console.log(`  ${name.padEnd(24)} ${values.length ? median(values).toFixed(1) : '-'}`)
   }
