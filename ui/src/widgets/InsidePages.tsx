@@ -2,6 +2,7 @@ import type { ReactNode } from 'react'
 
 import { uiStrings } from '../strings'
 import { ArrowLeftIcon, ArrowRightIcon } from './icons'
+import { usePaperPicture } from './paperPicture'
 import { FocusButton, TopBar } from './TopBar'
 
 type NavTarget = { label: string; onClick: () => void }
@@ -21,6 +22,10 @@ export type InsidePagesProps = {
 // the way back and on, and the five section tabs at its edge.
 export function InsidePages({ page, onTab, builtPages, left, right, sheet, back, next }: InsidePagesProps) {
   const isSheet = sheet !== undefined
+  const sheetPaper = usePaperPicture<HTMLDivElement>()
+  const leftPaper = usePaperPicture<HTMLDivElement>()
+  const foldPaper = usePaperPicture<HTMLDivElement>()
+  const rightPaper = usePaperPicture<HTMLDivElement>()
   return (
     <div className="screen">
       <TopBar status="" actions={<FocusButton />} />
@@ -30,14 +35,14 @@ export function InsidePages({ page, onTab, builtPages, left, right, sheet, back,
           <div className="inside-band-end is-top binder-band" />
           <div className="inside-band-end is-bottom binder-band" />
           {isSheet ? (
-            <div className="inside-sheet paper">{sheet}</div>
+            <div ref={sheetPaper} className="inside-sheet paper">{sheet}</div>
           ) : (
             <>
-              <div className="inside-page inside-page-left paper">
+              <div ref={leftPaper} className="inside-page inside-page-left paper">
                 <div className="inside-page-scroll">{left}</div>
               </div>
-              <div className="inside-fold paper" />
-              <div className="inside-page inside-page-right paper">{right}</div>
+              <div ref={foldPaper} className="inside-fold paper" />
+              <div ref={rightPaper} className="inside-page inside-page-right paper">{right}</div>
             </>
           )}
           {(back || next) && (

@@ -4,6 +4,7 @@
 import { useEffect, useRef, type ReactNode } from 'react'
 
 import { useModalFocus } from './modalFocus'
+import { usePaperPicture } from './paperPicture'
 
 export type PaperDialogProps = {
   id: string
@@ -16,6 +17,7 @@ export type PaperDialogProps = {
 
 export function PaperDialog({ id, className, title, body, onClose, children }: PaperDialogProps) {
   const card = useRef<HTMLDivElement>(null)
+  const paper = usePaperPicture(card)
   useModalFocus(card)
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
@@ -28,7 +30,7 @@ export function PaperDialog({ id, className, title, body, onClose, children }: P
   return (
     <div className="feedback-scrim" onClick={onClose}>
       <div
-        ref={card}
+        ref={paper}
         className={`feedback${className ? ` ${className}` : ''} paper`}
         role="dialog"
         aria-modal="true"

@@ -8,6 +8,7 @@ import { NotesToolbar } from '../editor/NotesToolbar'
 import { slashMenuKey } from '../editor/slashMenu'
 import { uiStrings } from '../../strings'
 import { useModalFocus } from '../../widgets/modalFocus'
+import { usePaperPicture } from '../../widgets/paperPicture'
 import { isBlankHtml } from './parts'
 import type { OutlineTemplate, TemplateDraft } from './store'
 import './templates.css'
@@ -46,6 +47,7 @@ export function TemplateEditor({ editing, outlineHtml, onSave, onClose }: Templa
   // The name field takes the focus as the dialog opens; the focus stays in
   // the dialog until it closes.
   const dialog = useRef<HTMLDivElement>(null)
+  const paper = usePaperPicture(dialog)
   useModalFocus(dialog, { initialFocus: nameField })
 
   useEffect(() => {
@@ -114,7 +116,7 @@ export function TemplateEditor({ editing, outlineHtml, onSave, onClose }: Templa
   return createPortal(
     <div className="template-backdrop" onMouseDown={onBackdropPress}>
       <div
-        ref={dialog}
+        ref={paper}
         className="template-editor paper"
         role="dialog"
         aria-modal="true"

@@ -5,6 +5,7 @@ import { shownText } from '../../book/values'
 import { uiStrings } from '../../strings'
 import { ArrowRightIcon } from '../../widgets/icons'
 import { TopBar } from '../../widgets/TopBar'
+import { usePaperPicture } from '../../widgets/paperPicture'
 import './ostrel.css'
 
 export type OstrelScreenProps = {
@@ -21,6 +22,7 @@ const labels = uiStrings.ui.ostrel
 // that is not text shows as its text, or none.
 export function OstrelScreen({ current, onSet, onSkip }: OstrelScreenProps) {
   const stored = shownText(current)
+  const paper = usePaperPicture<HTMLElement>()
   const [picked, setPicked] = useState<number | null>(() => {
     const index = presets.indexOf(stored)
     return index >= 0 ? index : null
@@ -48,7 +50,7 @@ export function OstrelScreen({ current, onSet, onSkip }: OstrelScreenProps) {
     <main className="ostrel screen">
       <TopBar status={uiStrings.ui.topBar.choosingOstrel} />
       <div className="ostrel-desk">
-        <section className="ostrel-card paper" aria-labelledby="ostrel-heading">
+        <section ref={paper} className="ostrel-card paper" aria-labelledby="ostrel-heading">
           <p className="eyebrow">{texts.eyebrow}</p>
           <h1 id="ostrel-heading" className="ostrel-heading">
             {texts.heading}

@@ -6,6 +6,7 @@ import { uiStrings } from '../../strings'
 import { ArrowRightIcon, FolderIcon } from '../../widgets/icons'
 import { TopBar } from '../../widgets/TopBar'
 import { ClosedNotebook } from '../../widgets/ClosedNotebook'
+import { usePaperPicture } from '../../widgets/paperPicture'
 import { OpeningNote } from './OpeningNote'
 import { openedAgo } from './openedAgo'
 import './start.css'
@@ -68,6 +69,7 @@ export function StartDesk({
   onOpenFile,
   opening = false,
 }: StartDeskProps) {
+  const paper = usePaperPicture<HTMLFormElement>()
   const [title, setTitle] = useState('')
   const [author, setAuthor] = useState(initialAuthor)
   const [style, setStyle] = useState<string>(texts.styles[0].id)
@@ -87,7 +89,7 @@ export function StartDesk({
       <TopBar status={texts.topStatus} />
       <main className="start-desk">
         <h1 className="sr-only">{uiStrings.ui.appName}</h1>
-        <form className="start-new paper" onSubmit={submit}>
+        <form ref={paper} className="start-new paper" onSubmit={submit}>
           <p className="eyebrow">{texts.newEyebrow}</p>
           <StartField
             label={texts.titleLabel}

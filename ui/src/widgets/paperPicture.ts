@@ -1,0 +1,163 @@
+// The paper surfaces drawn from one picture each: the paper colour, the
+// photograph blended into it and the veil over both, made once for the
+// surface's style and size in device pixels, so that a repaint under the
+// writer's text copies pixels instead of blending and scaling the
+// photograph again. Until its picture is made (and wherever none can be),
+// a surface keeps the style sheet's own painting of the same look.
+import { type RefCallback, type RefObject, useCallback } from 'react'
+
+import paperPhoto from '../assets/paper.jpg'
+
+// The veil of the paper colour over the photograph, as the style sheet has it.
+const veil = 0.55
+// Pictures kept beyond those shown, for the sizes and styles last left.
+const spareKept = 8
+
+type Made = { url: Promise<string | null>; users: number; lastUsed: number }
+const pictures = new Map<string, Made>()
+const surfaces = new Map<HTMLElement, { key: string | null; width: number; height: number }>()
+let photo: Promise<HTMLImageElement | null> | null = null
+let sizes: ResizeObserver | null = null
+let styles: MutationObserver | null = null
+let clock = 0
+
+function loadPhoto(): Promise<HTMLImageElement | null> {
+  photo ??= (async () => {
+    const image = new Image()
+    image.src = paperPhoto
+    try {
+      await image.decode()
+      return image
+    } catch {
+      return null
+    }
+  })()
+  return photo
+}
+
+// The photograph covering a width × height area, centred, under the paper
+// colour's blend and its veil.
+async function makePicture(paper: string, blend: string, width: number, height: number): Promise<string | null> {
+  const image = await loadPhoto()
+  if (image === null) return null
+  const canvas = document.createElement('canvas')
+  canvas.width = width
+  canvas.height = height
+  const context = canvas.getContext('2d')
+  if (context === null) return null
+  context.fillStyle = paper
+  context.fillRect(0, 0, width, height)
+  context.globalCompositeOperation = blend === 'multiply' ? 'multiply' : 'source-over'
+  const scale = Math.max(width / image.naturalWidth, height / image.naturalHeight)
+  const shown = { width: image.naturalWidth * scale, height: image.naturalHeight * scale }
+  context.drawImage(image, (width - shown.width) / 2, (height - shown.height) / 2, shown.width, shown.height)
+  context.globalCompositeOperation = 'source-over'
+  context.globalAlpha = veil
+  context.fillRect(0, 0, width, height)
+  const blob = await new Promise<Blob | null>((done) => canvas.toBlob(done, 'image/png'))
+  return blob === null ? null : URL.createObjectURL(blob)
+}
+
+function picture(key: string, make: () => Promise<string | null>): Made {
+  let made = pictures.get(key)
+  if (!made) {
+    made = { url: make().catch(() => null), users: 0, lastUsed: 0 }
+    pictures.set(key, made)
+  }
+  made.lastUsed = ++clock
+  return made
+}
+
+// Lets go of the pictures no surface shows, all but the last few.
+function forgetSpares() {
+  const spares = [...pictures].filter(([, made]) => made.users === 0).sort(([, a], [, b]) => a.lastUsed - b.lastUsed)
+  for (const [key, made] of spares.slice(0, Math.max(0, spares.length - spareKept))) {
+    pictures.delete(key)
+    void made.url.then((url) => url && URL.revokeObjectURL(url))
+  }
+}
+
+function show(element: HTMLElement, key: string | null) {
+  const surface = surfaces.get(element)
+  if (!surface || surface.key === key) return
+  if (surface.key !== null) pictures.get(surface.key)!.users--
+  surface.key = key
+  // The style sheet's painting stands in until the new picture is there.
+  delete element.dataset.paperPicture
+  if (key === null) return
+  const made = pictures.get(key)!
+  made.users++
+  void made.url.then((url) => {
+    if (url === null || surfaces.get(element)?.key !== key) return
+    const ratio = window.devicePixelRatio || 1
+    const [width, height] = key.split(' ').slice(-2).map(Number)
+    element.style.setProperty('--paper-picture', `url("${url}")`)
+    element.style.setProperty('--paper-picture-size', `${width / ratio}px ${height / ratio}px`)
+    element.dataset.paperPicture = ''
+  })
+  forgetSpares()
+}
+
+// The picture for the surface as it is now: its style's paper colour and
+// blend, its size in device pixels.
+function paint(element: HTMLElement) {
+  const surface = surfaces.get(element)
+  if (!surface) return
+  const ratio = window.devicePixelRatio || 1
+  const width = Math.round(surface.width * ratio)
+  const height = Math.round(surface.height * ratio)
+  if (width === 0 || height === 0) return show(element, null)
+  const style = getComputedStyle(element)
+  const paper = style.getPropertyValue('--paper').trim()
+  const blend = style.getPropertyValue('--paper-blend').trim()
+  const key = `${paper} ${blend} ${width} ${height}`
+  picture(key, () => makePicture(paper, blend, width, height))
+  show(element, key)
+}
+
+function watch(element: HTMLElement) {
+  if (typeof ResizeObserver === 'undefined' || typeof MutationObserver === 'undefined') return
+  sizes ??= new ResizeObserver((entries) => {
+    for (const entry of entries) {
+      const surface = surfaces.get(entry.target as HTMLElement)
+      const box = entry.borderBoxSize?.[0]
+      if (!surface || !box) continue
+      surface.width = box.inlineSize
+      surface.height = box.blockSize
+      paint(entry.target as HTMLElement)
+    }
+  })
+  // A binder style is an attribute on the page's root or on an element
+  // round a part of it.
+  styles ??= new MutationObserver(() => {
+    for (const surface of surfaces.keys()) paint(surface)
+  })
+  if (surfaces.size === 0) styles.observe(document.documentElement, { attributes: true, attributeFilter: ['data-notebook'], subtree: true })
+  surfaces.set(element, { key: null, width: 0, height: 0 })
+  sizes.observe(element)
+}
+
+function unwatch(element: HTMLElement) {
+  if (!surfaces.has(element)) return
+  show(element, null)
+  surfaces.delete(element)
+  sizes?.unobserve(element)
+  if (surfaces.size === 0) styles?.disconnect()
+}
+
+// For a surface of class "paper": its ref, which ownRef fills `ownRef` if given
+// (the surface's own ref for its other work).
+export function usePaperPicture<T extends HTMLElement>(ownRef?: RefObject<T | null>): RefCallback<T> {
+  return useCallback(
+    (element: T | null) => {
+      if (ownRef) ownRef.current = element
+      if (element === null) return
+      watch(element)
+      return () => {
+        if (ownRef) ownRef.current = null
+        unwatch(element)
+      }
+    },
+    [ownRef],
+  )
+}
