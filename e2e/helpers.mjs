@@ -138,6 +138,28 @@ export function waits(tries = 50) {
 }
 export const { shown, gone, onScreen } = waits()
 
+// Waits until the page has its fonts and every picture its styles and
+// images use, decoded: the start desk asks for its paper and grain after
+// the page has loaded, and paints them when they come.
+export function pageLoaded(app) {
+  return app.run(`
+    await document.fonts.ready
+    const urls = new Set([...document.images].map((image) => image.currentSrc || image.src))
+    for (const element of document.querySelectorAll('*')) {
+      for (const pseudo of [null, '::before', '::after']) {
+        const style = getComputedStyle(element, pseudo)
+        for (const value of [style.backgroundImage, style.webkitMaskImage, style.borderImageSource]) {
+          for (const [, url] of (value || '').matchAll(/url\\("?([^")]+)"?\\)/g)) urls.add(url)
+        }
+      }
+    }
+    await Promise.all([...urls].filter(Boolean).map((url) => {
+      const image = new Image()
+      image.src = url
+      return image.decode().catch(() => {})
+    }))`)
+}
+
 // In the page: waits for an element, then for two frames, so that the one
 // showing it has been drawn; gives the time then.
 export const drawnInPage = `(selector) => new Promise((done) => {

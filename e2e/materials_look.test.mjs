@@ -14,7 +14,7 @@ import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
 import { buildDir, programForSuite, settled, until } from './harness.mjs'
-import { bandPicture, clickButton, dataUrl, onScreen, pointerAt, shown, writeBook } from './helpers.mjs'
+import { bandPicture, clickButton, dataUrl, onScreen, pageLoaded, pointerAt, shown, writeBook } from './helpers.mjs'
 import { readPng, rgbPng } from './png.mjs'
 
 // The largest difference a pixel may have in a channel, in levels of 255,
@@ -73,68 +73,33 @@ const state = {
 }
 const images = Object.fromEntries(pictures.map((colour, i) => [id(101 + i), dataUrl(bandPicture(colour))]))
 
-const tab = (number, screen) => async (app) => {
-  await app.click(`.inside-tab.is-tab-${number}`)
-  await onScreen(app, screen)
-}
+// A click on each of `clicks` in turn (a selector, or a button's text
+// given as { button }), then the screen `screen` showing `what`.
+const reach =
+  (clicks, screen, what = null) =>
+  async (app) => {
+    for (const click of clicks) await (typeof click === 'string' ? app.click(click) : clickButton(app, click.button))
+    await onScreen(app, screen)
+    if (what) await shown(app, what)
+  }
+const tab = (number, screen, what) => reach([`.inside-tab.is-tab-${number}`], screen, what)
 
 // The screens in the order a writer meets them, each brought up by `open`
 // from the one before.
 const screens = [
   { name: 'the start desk', open: (app) => shown(app, '.start-recent-item') },
-  {
-    name: 'the cover',
-    open: async (app) => {
-      await app.click('.start-recent-item')
-      await onScreen(app, 'fresh')
-      await shown(app, '.fresh-intro .button-primary')
-    },
-  },
-  {
-    name: 'the ostrel screen',
-    open: async (app) => {
-      await app.click('.fresh-intro .button-primary')
-      await onScreen(app, 'ostrel')
-      await shown(app, '.ostrel-preset')
-    },
-  },
-  {
-    name: 'the story',
-    open: async (app) => {
-      await app.click('.ostrel-preset:nth-child(1)')
-      await app.click('.ostrel-actions .button-primary')
-      await onScreen(app, 'story')
-    },
-  },
+  { name: 'the cover', open: reach(['.start-recent-item'], 'fresh', '.fresh-intro .button-primary') },
+  { name: 'the ostrel screen', open: reach(['.fresh-intro .button-primary'], 'ostrel', '.ostrel-preset') },
+  { name: 'the story', open: reach(['.ostrel-preset:nth-child(1)', '.ostrel-actions .button-primary'], 'story') },
   { name: 'the cast', open: tab(2, 'cast') },
   { name: 'the world', open: tab(3, 'world') },
-  {
-    name: 'the mood board',
-    open: async (app) => {
-      await tab(4, 'mood')(app)
-      await shown(app, '.mood-grid .mood-tile img')
-    },
-  },
-  {
-    name: 'the notes',
-    open: async (app) => {
-      await tab(5, 'notes')(app)
-      await shown(app, '.notes-scroll .note-text')
-    },
-  },
-  {
-    name: 'the Board',
-    open: async (app) => {
-      await clickButton(app, 'Board')
-      await onScreen(app, 'board')
-      await shown(app, '.board-frame img')
-    },
-  },
+  { name: 'the mood board', open: tab(4, 'mood', '.mood-grid .mood-tile img') },
+  { name: 'the notes', open: tab(5, 'notes', '.notes-scroll .note-text') },
+  { name: 'the Board', open: reach([{ button: 'Board' }], 'board', '.board-frame img') },
   {
     name: 'the focus card',
     open: async (app) => {
-      await app.click('.topbar-actions .topbar-button[aria-label="Focus"]')
-      await onScreen(app, 'focus')
+      await reach(['.topbar-actions .topbar-button[aria-label="Focus"]'], 'focus')(app)
       await until('the card drawn', () => app.run('return window.innerWidth === 380 && !!document.querySelector(".focus-window-body")'), 300)
       await shown(app, '.focus-window-frame img')
     },
@@ -149,27 +114,6 @@ async function showStyle(app, style) {
   await until(`the ${style} style`, async () => (await app.run('return document.documentElement.getAttribute("data-notebook") ?? "notebook"')) === style)
 }
 
-// Waits until every picture the page's styles and images name has been
-// decoded, and the page is at rest and drawn so.
-function pageAtRest(app) {
-  return app.run(`
-    await document.fonts.ready
-    const urls = new Set([...document.images].map((image) => image.currentSrc || image.src))
-    for (const element of document.querySelectorAll('*')) {
-      for (const pseudo of [null, '::before', '::after']) {
-        const style = getComputedStyle(element, pseudo)
-        for (const value of [style.backgroundImage, style.webkitMaskImage, style.borderImageSource]) {
-          for (const [, url] of (value || '').matchAll(/url\\("?([^")]+)"?\\)/g)) urls.add(url)
-        }
-      }
-    }
-    await Promise.all([...urls].filter(Boolean).map((url) => {
-      const image = new Image()
-      image.src = url
-      return image.decode().catch(() => {})
-    }))`).then(() => settled(app))
-}
-
 // The page as the display shows it once it holds still: { width, height,
 // pixels } in RGB.
 async function shownPage(app, file) {
@@ -178,7 +122,8 @@ async function shownPage(app, file) {
   const size = await app.run('return [window.innerWidth, window.innerHeight]')
   await pointerAt(app, size[0] - 1, size[1] - 1)
   await app.invoke('plugin:test|move_pointer', { x: size[0] + 200, y: size[1] + 200 })
-  await pageAtRest(app)
+  await pageLoaded(app)
+  await settled(app)
   const origin = await app.invoke('plugin:test|page_origin')
   // The same picture three readings running, over a second: the web view's
   // scroll bars, shown for a moment when a screen comes up, have gone.
@@ -197,7 +142,7 @@ function cropped(screen, origin, [width, height]) {
   const pixels = Buffer.alloc(width * height * 3)
   for (let y = 0; y < height; y++) {
     for (let x = 0; x < width; x++) {
-      const from = ((origin.y + y) * screen.width + origin.x + x) * screen.channels
+      const from = ((origin.y + y) * screen.width + origin.x + x) * 3
       pixels.set(screen.pixels.subarray(from, from + 3), (y * width + x) * 3)
     }
   }
@@ -246,6 +191,16 @@ describe('the materials of every screen in the four binder styles, as the refere
         await showStyle(app, style.id)
         const file = join(home.home, 'screen.png')
         const own = await shownPage(app, file)
+        // What the page paints it from: no surface blends or scales the
+        // paper photograph on a repaint (and so the comparison below is not
+        // of the style sheet's stand-in painting with itself).
+        const fromPhotograph = await app.run(`return [...document.querySelectorAll('*')]
+          .filter((element) => {
+            const style = getComputedStyle(element)
+            return /\\/paper-[\\w-]+\\.jpg/.test(style.backgroundImage) || style.backgroundBlendMode.split(',').some((blend) => blend.trim() !== 'normal')
+          })
+          .map((element) => element.className)`)
+        assert.deepEqual(fromPhotograph, [], `${screen.name} (${style.name}) paints these from the photograph itself`)
         await app.run('const sheet = document.createElement("style"); sheet.id = "materials-reference"; sheet.textContent = args[0]; document.head.append(sheet)', reference)
         let painted
         try {

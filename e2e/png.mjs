@@ -31,50 +31,50 @@ export function rgbPng(width, height, rows) {
   return Buffer.concat([signature, pngChunk('IHDR', header), pngChunk('IDAT', deflateSync(rows, { level: 1 })), pngChunk('IEND', Buffer.alloc(0))])
 }
 
-// The pixels of an 8-bit, non-interlaced PNG file in grey, RGB or RGBA (as
-// the display's screenshots and the engine's own are): its size, channels
-// a pixel, and the bytes row after row, unfiltered.
-export function readPng(file) {
-  const signature = 8
+// The pixels of an 8-bit RGB or RGBA PNG without interlacing (what the
+// screenshot hook writes), as RGB.
+export function readPng(bytes) {
+  let at = 8
   let width = 0
   let height = 0
   let channels = 0
   const data = []
-  for (let at = signature; at < file.length; ) {
-    const length = file.readUInt32BE(at)
-    const type = file.toString('latin1', at + 4, at + 8)
-    const body = file.subarray(at + 8, at + 8 + length)
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at)
+    const type = bytes.toString('latin1', at + 4, at + 8)
+    const body = bytes.subarray(at + 8, at + 8 + length)
     if (type === 'IHDR') {
       width = body.readUInt32BE(0)
       height = body.readUInt32BE(4)
-      const [depth, colourType, , , interlace] = body.subarray(8, 13)
-      channels = { 0: 1, 2: 3, 6: 4 }[colourType] ?? 0
-      if (depth !== 8 || channels === 0 || interlace !== 0) throw new Error(`unread PNG: depth ${depth}, colour type ${colourType}, interlace ${interlace}`)
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) throw new Error('not an 8-bit RGB PNG')
+      channels = body[9] === 2 ? 3 : 4
     } else if (type === 'IDAT') data.push(body)
     at += 12 + length
   }
-  const filtered = inflateSync(Buffer.concat(data))
+  const raw = inflateSync(Buffer.concat(data))
   const stride = width * channels
-  const pixels = Buffer.alloc(stride * height)
+  const pixels = Buffer.alloc(width * height * 3)
+  let previous = Buffer.alloc(stride)
   for (let y = 0; y < height; y++) {
-    const filter = filtered[y * (stride + 1)]
-    const line = filtered.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1))
-    const row = y * stride
+    const filter = raw[y * (stride + 1)]
+    const row = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)))
     for (let x = 0; x < stride; x++) {
-      const left = x >= channels ? pixels[row + x - channels] : 0
-      const up = y > 0 ? pixels[row - stride + x] : 0
-      const upLeft = y > 0 && x >= channels ? pixels[row - stride + x - channels] : 0
+      const left = x >= channels ? row[x - channels] : 0
+      const up = previous[x]
+      const corner = x >= channels ? previous[x - channels] : 0
       let guess = 0
       if (filter === 1) guess = left
       else if (filter === 2) guess = up
       else if (filter === 3) guess = (left + up) >> 1
       else if (filter === 4) {
-        const p = left + up - upLeft
-        const [a, b, c] = [Math.abs(p - left), Math.abs(p - up), Math.abs(p - upLeft)]
-        guess = a <= b && a <= c ? left : b <= c ? up : upLeft
+        const p = left + up - corner
+        const [a, b, c] = [Math.abs(p - left), Math.abs(p - up), Math.abs(p - corner)]
+        guess = a <= b && a <= c ? left : b <= c ? up : corner
       }
-      pixels[row + x] = (line[x] + guess) & 0xff
+      row[x] = (row[x] + guess) & 0xff
     }
+    for (let x = 0; x < width; x++) row.copy(pixels, (y * width + x) * 3, x * channels, x * channels + 3)
+    previous = row
   }
-  return { width, height, channels, pixels }
+  return { width, height, pixels }
 }

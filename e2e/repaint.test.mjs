@@ -10,6 +10,7 @@ import { describe, it } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 
 import { programForSuite } from './harness.mjs'
+import { pageLoaded } from './helpers.mjs'
 
 const pageSize = { width: 1280, height: 800 }
 const gridStep = 20
@@ -36,28 +37,6 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b)
 // screen, with accelerated compositing by another rasteriser, so the two
 // may differ by a few levels in a channel (3 at most, measured).
 const paintedAlike = (a, b) => a !== null && b !== null && a.every((level, i) => Math.abs(level - b[i]) <= 8)
-
-// Waits until the page has its fonts and every picture its styles and
-// images use: the start desk asks for its paper and grain after the page
-// has loaded, and paints them when they come.
-function pageLoaded(app) {
-  return app.run(`
-    await document.fonts.ready
-    const urls = new Set([...document.images].map((image) => image.currentSrc || image.src))
-    for (const element of document.querySelectorAll('*')) {
-      for (const pseudo of [null, '::before', '::after']) {
-        const style = getComputedStyle(element, pseudo)
-        for (const value of [style.backgroundImage, style.webkitMaskImage, style.borderImageSource]) {
-          for (const [, url] of (value || '').matchAll(/url\\("?([^")]+)"?\\)/g)) urls.add(url)
-        }
-      }
-    }
-    await Promise.all([...urls].filter(Boolean).map((url) => {
-      const image = new Image()
-      image.src = url
-      return image.decode().catch(() => {})
-    }))`)
-}
 
 // The screen once it shows what the page paints: at every point the page's
 // own colour, both still the same when read again. The first

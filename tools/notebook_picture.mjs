@@ -9,10 +9,10 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'nod
 import { tmpdir } from 'node:os'
 import { dirname, join, resolve } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { deflateSync, inflateSync } from 'node:zlib'
+import { deflateSync } from 'node:zlib'
 
 import { invokeHeadless, makeHome, startProgram, until } from '../e2e/harness.mjs'
-import { pngChunk } from '../e2e/png.mjs'
+import { pngChunk, readPng } from '../e2e/png.mjs'
 
 const out = resolve(process.argv[2] ?? join(import.meta.dirname, '..', 'docs', 'notebook.png'))
 
@@ -51,54 +51,6 @@ function sampleBook() {
     playlist: { url: '', label: '' },
     notes: [],
   }
-}
-
-// The pixels of an 8-bit RGB or RGBA PNG without interlacing (what the
-// screenshot hook writes), as RGB.
-function readPng(bytes) {
-  let at = 8
-  let width = 0
-  let height = 0
-  let channels = 0
-  const data = []
-  while (at < bytes.length) {
-    const length = bytes.readUInt32BE(at)
-    const type = bytes.toString('latin1', at + 4, at + 8)
-    const body = bytes.subarray(at + 8, at + 8 + length)
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0)
-      height = body.readUInt32BE(4)
-      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0) throw new Error('not an 8-bit RGB PNG')
-      channels = body[9] === 2 ? 3 : 4
-    } else if (type === 'IDAT') data.push(body)
-    at += 12 + length
-  }
-  const raw = inflateSync(Buffer.concat(data))
-  const stride = width * channels
-  const pixels = Buffer.alloc(width * height * 3)
-  let previous = Buffer.alloc(stride)
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)]
-    const row = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)))
-    for (let x = 0; x < stride; x++) {
-      const left = x >= channels ? row[x - channels] : 0
-      const up = previous[x]
-      const corner = x >= channels ? previous[x - channels] : 0
-      let guess = 0
-      if (filter === 1) guess = left
-      else if (filter === 2) guess = up
-      else if (filter === 3) guess = (left + up) >> 1
-      else if (filter === 4) {
-        const p = left + up - corner
-        const [a, b, c] = [Math.abs(p - left), Math.abs(p - up), Math.abs(p - corner)]
-        guess = a <= b && a <= c ? left : b <= c ? up : corner
-      }
-      row[x] = (row[x] + guess) & 0xff
-    }
-    for (let x = 0; x < width; x++) row.copy(pixels, (y * width + x) * 3, x * channels, x * channels + 3)
-    previous = row
-  }
-  return { width, height, pixels }
 }
 
 // The 256 colours that stand for the picture's (median cut: the box of
