@@ -17,14 +17,18 @@
 // its elements), and from there the web engine's work until the frame is
 // drawn (styles, layout, painting). And the web engine's own floor: the
 // note's stored markup put into a plain editable area in the editor's
-// place, with no script of ours, until its frame is drawn.
-// It reports; it never fails on a time.
+// place, with no script of ours, until its frame is drawn; each opening's
+// time is also given against that floor, in the same program. And the most
+// the web process has held (VmHWM) once the note has opened, before the
+// floor's copy is made, against 2 GiB for the 20 MB note.
+// It reports; it never fails on a time or a figure.
 import { spawnSync } from 'node:child_process'
 import { fileURLToPath } from 'node:url'
 import { join, resolve } from 'node:path'
 
 import { drawingUsed, homeCompositing, takeDrawing } from '../drawing.mjs'
 import { against, load, median, ms, takeOption } from '../report.mjs'
+import { statusKib, webProcess } from '../webProcess.mjs'
 
 const here = fileURLToPath(import.meta.url)
 const words = 'the keeper walks the long wall at dusk and counts each ship that does not come back to the bay'.split(' ')
@@ -132,6 +136,7 @@ async function measure(megabytes, openings, drawing) {
       await timed(click('.inside-tab.is-tab-1'), '#story-step')
       times.push(await timed(click('.inside-tab.is-tab-5'), '.notes-scroll .note-text'))
     }
+    const peakKib = statusKib(webProcess(app.programPid()), 'VmHWM')
     // The engine's own floor: the note's stored markup put into a plain
     // editable area in the editor's place, the note's styles and no script
     // of ours, until its frame is drawn.
@@ -145,7 +150,7 @@ async function measure(megabytes, openings, drawing) {
        copy.innerHTML = window.__markup`,
       '.plain-copy',
     )
-    console.log(JSON.stringify({ times, plain: plain.ms, drawn: await drawingUsed(app, drawing) }))
+    console.log(JSON.stringify({ times, plain: plain.ms, peakKib, drawn: await drawingUsed(app, drawing) }))
   } finally {
     await app.close()
     home.remove()
@@ -175,6 +180,7 @@ const old = option('--vs')
 const sizes = (option('--sizes') ?? '1,20').split(',').map(Number)
 const rounds = Number(args[0] ?? 3)
 const goals = { 1: 600, 20: 12000 }
+const peakGoalsMib = { 20: 2048 }
 const builds = old ? [['this build', null], ['other build', resolve(old)]] : [['this build', null]]
 
 const loadBefore = load()
@@ -183,14 +189,18 @@ const scripts = new Map(builds.map(([name]) => [name, new Map(sizes.map((size) =
 const parts = new Map()
 const plains = new Map(builds.map(([name]) => [name, new Map(sizes.map((size) => [size, []]))]))
 const drawn = new Map()
+const floorRatios = new Map(builds.map(([name]) => [name, new Map(sizes.map((size) => [size, []]))]))
+const peaks = new Map(builds.map(([name]) => [name, new Map(sizes.map((size) => [size, []]))]))
 for (let round = 0; round < rounds; round++) {
   for (const size of sizes) {
     // The 1 MB note opens three times a program; larger ones once.
     const openings = size <= 1 ? 3 : 1
     for (const [name, build] of builds) {
-      const { times, plain, drawn: mode } = one(build, size, openings)
+      const { times, plain, peakKib, drawn: mode } = one(build, size, openings)
       drawn.set(name, mode)
       plains.get(name).get(size).push(plain)
+      floorRatios.get(name).get(size).push(...times.map((time) => time.ms / plain))
+      peaks.get(name).get(size).push(peakKib / 1024)
       results.get(name).get(size).push(...times.map((time) => time.ms))
       scripts.get(name).get(size).push(...times.map((time) => ({ script: time.script, engine: time.ms - time.script })))
       parts.set(size, times[0].parts)
@@ -207,7 +217,11 @@ for (const size of sizes) {
     const engine = median(scripts.get(name).get(size).map((split) => split.engine))
     const plain = median(plains.get(name).get(size))
     const split = ` (script ${ms(script)}, ${ms(script / size)} a megabyte; engine ${ms(engine)}, ${ms(engine / size)} a megabyte; the note's markup in a plain editable area in its place, the engine alone, ${ms(plain)}, ${ms(plain / size)} a megabyte)`
-    return { name, time, text: `${name} ${ms(time)}, ${ms(time / size)} a megabyte${goal}${split}` }
+    const floor = `; ${median(floorRatios.get(name).get(size)).toFixed(2)}x that floor in the same program`
+    const peak = median(peaks.get(name).get(size))
+    const peakGoal = peakGoalsMib[size] ? ` (goal: at most ${peakGoalsMib[size]} MiB)` : ''
+    const memory = `; the web process at most ${peak.toFixed(0)} MiB${peakGoal}`
+    return { name, time, text: `${name} ${ms(time)}, ${ms(time / size)} a megabyte${goal}${split}${floor}${memory}` }
   })
   const ratio = figures.length > 1 ? `; this build / other build ${(figures[0].time / figures[1].time).toFixed(3)}` : ''
   console.log(`opening a ${size} MB outline (${parts.get(size)} parts), median of ${results.get(builds[0][0]).get(size).length}: ${figures.map((figure) => figure.text).join('; ')}${ratio}`)

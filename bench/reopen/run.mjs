@@ -18,14 +18,14 @@
 // and velloquine-invoke in that folder) in turn, and the medians are printed
 // side by side (a build without the allocator's figures prints none). It
 // reports; it never fails on a figure.
-import { execFileSync, spawnSync } from 'node:child_process'
+import { spawnSync } from 'node:child_process'
 import { createHash } from 'node:crypto'
-import { readFileSync } from 'node:fs'
 import { join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
 
 import { drawingUsed, homeCompositing, takeDrawing } from '../drawing.mjs'
 import { load, median, takeOption } from '../report.mjs'
+import { statusKib, webProcess } from '../webProcess.mjs'
 
 const here = fileURLToPath(import.meta.url)
 // How the web view draws (bench/drawing.mjs).
@@ -40,14 +40,7 @@ function noise(seed, length) {
   return Buffer.concat(blocks).subarray(0, length)
 }
 
-// The web process the program started, and its resident memory in KiB.
-function webProcess(programPid) {
-  const children = execFileSync('pgrep', ['-P', String(programPid)], { encoding: 'utf8' }).trim().split('\n')
-  const pid = children.find((child) => readFileSync(`/proc/${child}/comm`, 'utf8').trim().startsWith('WebKitWebProces'))
-  if (!pid) throw new Error('no web process')
-  return pid
-}
-const residentKib = (pid) => Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1])
+const residentKib = (pid) => statusKib(pid, 'VmRSS')
 
 async function measure(openings) {
   const { invokeHeadless, makeHome, startProgram } = await import('../../e2e/harness.mjs')
