@@ -201,6 +201,8 @@ export function BlockGrip({ editor, wrap }: { editor: Editor; wrap: HTMLElement 
     const { block, box } = hover
     const pointer = relativeTo(wrap, event.clientX, event.clientY)
     const dom = editor.view.nodeDOM(block.pos)
+    // First, so that the blocks are measured with every one laid out.
+    document.documentElement.classList.add(draggingClass)
     const current: Drag = {
       block,
       box,
@@ -214,7 +216,6 @@ export function BlockGrip({ editor, wrap }: { editor: Editor; wrap: HTMLElement 
     }
     drag.current = current
     setMovingBlock(editor.view, block.pos)
-    document.documentElement.classList.add(draggingClass)
 
     const redraw = () => {
       const { y } = relativeTo(wrap, current.clientX, current.clientY)

@@ -1,0 +1,121 @@
+// A long outline in the real window, most of it far below the screen when
+// the note opens: the caret goes to its end and up into the last toggle with
+// the keys and is scrolled to each time, typing lands where the caret is, a
+// toggle far down is folded by its button once the page is scrolled to it,
+// and the book file holds all of it.
+import assert from 'node:assert/strict'
+import { join } from 'node:path'
+import { describe, it } from 'node:test'
+
+import { keepScreen, programForSuite } from './harness.mjs'
+import { book, chord, openBook, storedState, typeKeys, waits } from './helpers.mjs'
+
+const { until, shown, onScreen } = waits(300)
+const key = { control: '\uE009', end: '\uE010', home: '\uE011', arrowUp: '\uE013' }
+
+const now = '2026-03-01T09:00:00.000Z'
+const id = (n) => `00000000-0000-4000-8000-${n.toString(16).padStart(12, '0')}`
+const toggles = 400
+// Every toggle open but each third one, with a few lines and a list.
+const scene = (n) =>
+  `<details${n % 3 ? ' open' : ''}><summary>Scene ${n}</summary><div data-type="detailsContent">` +
+  `<p>Scene ${n} begins at the harbour wall.</p><p>The keeper counts ship ${n}.</p>` +
+  `<ul><li><p>bell ${n}</p></li><li><p>lamp ${n}</p></li></ul></div></details>`
+const outline = `<h3>Part one</h3>${Array.from({ length: toggles }, (_, i) => scene(i + 1)).join('')}<p>The end.</p>`
+const note = (n, kind, title, body) => ({ id: id(n), createdAt: now, updatedAt: now, kind, title, body, position: 0, open: false, linkedCardId: null })
+const state = {
+  wipNumber: 1, workingTitle: 'Long', author: 'Ann Lee', binderStyle: 'notebook', ostrel: 'Simplify.', ostrelScreenSeen: true,
+  story: { sentence: 'A keeper counts ships.', twoSentences: '', paragraph: '', firstLine: '' },
+  storyStep: 1, cast: [], selectedCastId: null, world: [], selectedPlaceId: null, mood: [], playlist: { url: '', label: '' },
+  notes: [
+    note(1, 'synopsis', 'Synopsis', ''),
+    note(2, 'outline', 'Outline', outline),
+    note(3, 'characters', 'Your Cast', ''),
+    note(4, 'setting', 'Your World', ''),
+    note(5, 'open_questions', 'Open questions', ''),
+    note(6, 'thoughts', 'Thoughts', ''),
+  ],
+}
+const outlineOf = (stored) => stored.notes.find((n) => n.kind === 'outline').body
+
+// Where the caret is: the title of the toggle holding it (or null), the text
+// of its line, and whether its box lies inside the scrolling page.
+const caret = (app) =>
+  app.run(`const selection = getSelection()
+    if (!selection.rangeCount) return null
+    const range = selection.getRangeAt(0)
+    const node = range.startContainer.nodeType === 1 ? range.startContainer : range.startContainer.parentElement
+    const toggle = node.closest('.note-text > div[data-type="details"]')
+    const box = (range.getClientRects()[0] ?? node.getBoundingClientRect())
+    const page = document.querySelector('.notes-scroll').getBoundingClientRect()
+    return {
+      toggle: toggle ? toggle.querySelector('summary').textContent : null,
+      line: node.closest('p, summary, h3')?.textContent ?? null,
+      shown: box.top >= page.top && box.bottom <= page.bottom,
+    }`)
+
+describe('a long note in the real window', () => {
+  const suite = programForSuite()
+
+  it('takes the caret, typing and folding in toggles that were far below the screen when it opened', async () => {
+    const { app, home } = suite
+    const path = join(home.home, 'Documents', 'Long.velloquine')
+    const { invokeHeadless } = await import('./harness.mjs')
+    const [created, saved] = await invokeHeadless(home, [
+      { cmd: 'book_create', args: { path, state: JSON.stringify({ ...state, notes: [] }), at: now, replace: true } },
+      { cmd: 'book_save', args: { path, request: { state: JSON.stringify(state), add_images: {}, changes: ['everything'], at: now } } },
+    ])
+    assert.equal(created.err ?? saved.err, undefined)
+
+    await openBook(app, path, { tries: 300 })
+    await onScreen(app, 'fresh')
+    await app.click('.fresh-notebook')
+    await shown(app, '.inside-tab.is-tab-5')
+    await app.click('.inside-tab.is-tab-5')
+    await onScreen(app, 'notes')
+    await app.run(`[...document.querySelectorAll('.notes-page-link')].find((link) => link.textContent === 'Outline').click()`)
+    await until('the outline open', () => app.run(`return document.querySelectorAll('.notes-scroll .note-text > div[data-type="details"]').length === ${toggles}`))
+
+    // The end of the note, by the keys, is scrolled to; then up into the
+    // last toggle's list, and to the end of its line.
+    await app.click('.notes-scroll .note-text h3')
+    await chord(app, key.control, key.end)
+    await until('the caret on the last line, shown', async () => {
+      const at = await caret(app)
+      return at?.line === 'The end.' && at.shown
+    })
+    await chord(app, key.arrowUp)
+    await until('the caret in the last toggle, shown', async () => {
+      const at = await caret(app)
+      return at?.toggle === `Scene ${toggles}` && at.line === `lamp ${toggles}` && at.shown
+    })
+    await chord(app, key.end)
+    await typeKeys(app, ' lit')
+    await until('the typing in the last toggle', async () => outlineOf(await book(app)).includes(`<li><p>lamp ${toggles} lit</p></li></ul></div></details><p>The end.</p>`))
+
+    // Back to the top, then a folded toggle's neighbour far down, folded by
+    // its button once the page is scrolled to it.
+    await chord(app, key.control, key.home)
+    await until('the caret at the top, shown', async () => {
+      const at = await caret(app)
+      return at?.line === 'Part one' && at.shown
+    })
+    const far = 200
+    await app.run(
+      `const toggle = document.querySelectorAll('.notes-scroll .note-text > div[data-type="details"]')[args[0] - 1]
+       toggle.scrollIntoView({ block: 'center' })`,
+      far,
+    )
+    await keepScreen(app, 'notes-long-far')
+    await app.click(`.notes-scroll .note-text > div[data-type="details"]:nth-child(${far + 1}) > button`)
+    const folded = scene(far).replace('<details open>', '<details>')
+    await until('the far toggle folded in the book', async () => outlineOf(await book(app)).includes(folded))
+    await until('the far toggle drawn folded', () =>
+      app.run(`return !document.querySelector('.notes-scroll .note-text > div[data-type="details"]:nth-child(${far + 1})').classList.contains('is-open')`),
+    )
+    await until('the book file', () => {
+      const body = outlineOf(storedState(path))
+      return body.includes(folded) && body.includes(`lamp ${toggles} lit`)
+    })
+  })
+})
