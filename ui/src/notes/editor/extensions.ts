@@ -17,6 +17,7 @@ import { Dropcursor, Gapcursor, TrailingNode, UndoRedo } from '@tiptap/extension
 import { moveBlockKeys } from './blocks'
 import { lineHint } from './lineHint'
 import { listBackspace } from './listBackspace'
+import { nearCaret } from './nearCaret'
 import { pastedText } from './pastedText'
 import { notePlaceholder } from './placeholder'
 import { slashMenu } from './slashMenu'
@@ -152,6 +153,7 @@ export function noteExtensions(placeholder: string): AnyExtension[] {
     lineHint,
     notePlaceholder.configure({ placeholder }),
     slashMenu,
+    nearCaret,
   ]
 }
 

@@ -1,0 +1,52 @@
+// @vitest-environment jsdom
+import { TextSelection } from '@tiptap/pm/state'
+import { afterEach, describe, expect, it } from 'vitest'
+
+import { makeEditor } from './editorTesting'
+import { nearCaretClass } from './nearCaret'
+
+afterEach(() => document.body.replaceChildren())
+
+const toggle = (n: number) =>
+  `<details open=""><summary>T${n}</summary><div data-type="detailsContent"><p>t${n}</p></div></details>`
+// Ten top-level blocks: toggles T0 to T7 between a heading and the last line.
+const html = `<h3>Head</h3>${Array.from({ length: 8 }, (_, n) => toggle(n)).join('')}<p>end</p>`
+
+// The titles of the toggles drawn as near the caret, in the note's order.
+const nearTitles = (dom: HTMLElement) =>
+  [...dom.querySelectorAll(`:scope > div[data-type="details"].${nearCaretClass}`)].map((toggle) => toggle.querySelector('summary')?.textContent)
+
+// The position of the first character of `text` in the document.
+function positionOf(doc: ReturnType<typeof makeEditor>['state']['doc'], text: string): number {
+  let found = -1
+  doc.descendants((node, pos) => {
+    if (found < 0 && node.isText && node.text?.startsWith(text)) found = pos
+    return found < 0
+  })
+  return found
+}
+
+describe('the toggles kept laid out near the caret', () => {
+  it.each([
+    ['the caret in the heading: its next toggle and the last line', 'Head', null, ['T0']],
+    ['the caret in a toggle: it and its neighbours', 't4', null, ['T3', 'T4', 'T5']],
+    ['the caret on the last line: the toggle before it', 'end', null, ['T7']],
+    ['a selection from one toggle to another: both ends with their neighbours', 't1', 't5', ['T0', 'T1', 'T2', 'T4', 'T5', 'T6']],
+  ])('%s', (_, from, to, titles) => {
+    const editor = makeEditor(html)
+    const { doc } = editor.state
+    const anchor = positionOf(doc, from)
+    const head = to === null ? anchor : positionOf(doc, to)
+    editor.view.dispatch(editor.state.tr.setSelection(TextSelection.create(doc, anchor, head)))
+    expect(nearTitles(editor.view.dom)).toEqual(titles)
+  })
+
+  it('follows the caret and keeps a note that opens with a toggle laid out at its start', () => {
+    const editor = makeEditor(`${toggle(0)}${toggle(1)}${toggle(2)}${toggle(3)}<p>end</p>`)
+    const { doc } = editor.state
+    editor.view.dispatch(editor.state.tr.setSelection(TextSelection.create(doc, positionOf(doc, 'end'))))
+    expect(nearTitles(editor.view.dom)).toEqual(['T0', 'T3'])
+    editor.view.dispatch(editor.state.tr.setSelection(TextSelection.create(doc, positionOf(doc, 't2'))))
+    expect(nearTitles(editor.view.dom)).toEqual(['T0', 'T1', 'T2', 'T3'])
+  })
+})
