@@ -18,8 +18,9 @@
 // The web view draws as the program chooses on the machine unless --drawing
 // names a mode, or several with commas (cpu,compositing), each run in turn;
 // the mode each build drew in is printed. With --busy, every core is kept
-// busy beside the program (stress-ng) from the first round to the last, and
-// the load average read meanwhile is printed.
+// busy beside the program (stress-ng, the load at about twice the cores)
+// from the first round to the last, and the load average read meanwhile is
+// printed.
 // It reports; it never fails on a time.
 import { spawn } from 'node:child_process'
 import { resolve } from 'node:path'
