@@ -106,8 +106,21 @@ describe('a long note in the real window', () => {
        toggle.scrollIntoView({ block: 'center' })`,
       far,
     )
+    // Clicked once it is drawn where it was scrolled to, as a writer sees
+    // it: a toggle that was away is laid out at the next frame, and until
+    // then a point on its button finds the toggle, not the button.
+    const farButton = `.notes-scroll .note-text > div[data-type="details"]:nth-child(${far + 1}) > button`
+    await until('the far toggle drawn on the screen', () =>
+      app.run(
+        `const button = document.querySelector(args[0])
+         const box = button.getBoundingClientRect()
+         const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2)
+         return box.width > 0 && hit !== null && button.contains(hit)`,
+        farButton,
+      ),
+    )
     await keepScreen(app, 'notes-long-far')
-    await app.click(`.notes-scroll .note-text > div[data-type="details"]:nth-child(${far + 1}) > button`)
+    await app.click(farButton)
     const folded = scene(far).replace('<details open>', '<details>')
     await until('the far toggle folded in the book', async () => outlineOf(await book(app)).includes(folded))
     await until('the far toggle drawn folded', () =>
