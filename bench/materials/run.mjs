@@ -26,6 +26,7 @@ import { join, resolve } from 'node:path'
 
 import { load, median, ms } from '../report.mjs'
 import { enterStory, programWithBook } from '../typing/session.mjs'
+import { webProcess as webProcessOf } from '../webProcess.mjs'
 
 const mode = process.argv[2] ?? 'cpu'
 const frameCount = Number(process.argv[3] ?? 120)
@@ -52,13 +53,6 @@ function cpuMs(pid) {
   return (ticks * 1000) / ticksPerSecond
 }
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }))
-// The child of `parent` whose program is `name` (its command line's first word ends so).
-function childNamed(parent, name) {
-  const children = execFileSync('pgrep', ['-P', String(parent)], { encoding: 'utf8' }).trim().split('\n').map(Number)
-  const found = children.find((pid) => readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0].endsWith(name))
-  if (!found) throw new Error(`no ${name} under process ${parent}`)
-  return found
-}
 
 // In the page: the area to paint again, { left, top, width, height }: the
 // field's lines (its box, at most 600 × 120 px, within the window), or the
@@ -146,7 +140,7 @@ for (let round = 0; round < rounds; round++) {
   const { app, home, x, until } = await programWithBook(mode)
   try {
     const program = app.programPid()
-    const webProcess = childNamed(program, 'WebKitWebProcess')
+    const webProcess = webProcessOf(program)
     // Per frame: the processor time of both processes and the wall time.
     const measure = async (area, still) => {
       const before = { web: cpuMs(webProcess), window: cpuMs(program) }
