@@ -1,10 +1,11 @@
-import type { Editor } from '@tiptap/core'
+import type { Content, Editor } from '@tiptap/core'
 import { EditorContent, useEditor } from '@tiptap/react'
 import { useMemo, useRef, useState } from 'react'
 
 import { BlockGrip } from './BlockGrip'
 import { documentHtml } from './bodyHtml'
 import { noteExtensions, noteParseOptions, storedBody } from './extensions'
+import { documentFromMarkup } from './markupInPieces'
 import './noteText.css'
 
 export type NotesEditorProps = {
@@ -58,7 +59,14 @@ export function NotesEditor({ html, placeholder, label, onChange, onFocus, autoF
     content: initial.html,
     parseOptions: noteParseOptions,
     editorProps,
-    onBeforeCreate: ({ editor: made }) => keepViews(made),
+    onBeforeCreate: ({ editor: made }) => {
+      keepViews(made)
+      // The editor's schema is made by now and its document not yet: a long
+      // note is read from its markup a piece at a time. The editor takes a
+      // document made in its schema as it is, though its types name markup
+      // and JSON only.
+      made.options.content = documentFromMarkup(initial.html, made.schema, noteParseOptions) as unknown as Content
+    },
     onCreate: ({ editor: created }) => {
       completeBody(created)
       if (initial.autoFocus) created.commands.focus('end')
