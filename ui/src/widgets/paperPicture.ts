@@ -1,9 +1,10 @@
 // The paper surfaces drawn from one picture each: the paper colour, the
-// photograph blended into it and the veil over both, made once for the
-// surface's style and size in device pixels, so that a repaint under the
-// writer's text copies pixels instead of blending and scaling the
-// photograph again. Until its picture is made (and wherever none can be),
-// a surface keeps the style sheet's own painting of the same look.
+// photograph blended into it, the veil over both and the shade a page takes
+// at the fold (its inset shadow), made once for the surface's style and
+// size in device pixels, so that a repaint under the writer's text copies
+// pixels instead of blending and scaling the photograph and blurring the
+// shade again. Until its picture is made (and wherever none can be), a
+// surface keeps the style sheet's own painting of the same look.
 import { type RefCallback, type RefObject, useCallback } from 'react'
 
 import paperPhoto from '../assets/paper.jpg'
@@ -13,7 +14,7 @@ const veil = 0.55
 // Pictures kept beyond those shown, for the sizes and styles last left.
 const spareKept = 8
 
-type Made = { url: Promise<string | null>; users: number; lastUsed: number }
+type Made = { url: Promise<string | null>; shaded: boolean; users: number; lastUsed: number }
 const pictures = new Map<string, Made>()
 const surfaces = new Map<HTMLElement, { key: string | null; width: number; height: number }>()
 let photo: Promise<HTMLImageElement | null> | null = null
@@ -35,9 +36,53 @@ function loadPhoto(): Promise<HTMLImageElement | null> {
   return photo
 }
 
+// A surface's shade, as its style sheet gives it in --paper-inset (the inset
+// shadow's x and y offsets, blur and spread in px, and its colour); null
+// where it has none or gives it otherwise.
+type Shade = { x: number; y: number; blur: number; spread: number; color: string }
+const shadeForm = /^(-?[\d.]+)(?:px)?\s+(-?[\d.]+)(?:px)?\s+([\d.]+)(?:px)?\s+(-?[\d.]+)(?:px)?\s+(\S.*)$/
+
+function readShade(text: string): Shade | null {
+  const found = shadeForm.exec(text.trim())
+  if (!found) return null
+  const [x, y, blur, spread] = found.slice(1, 5).map(Number)
+  return { x, y, blur, spread, color: found[5] }
+}
+
+// An inset shadow over a width × height picture, `ratio` device pixels to
+// the CSS pixel, as the engine paints an inset box shadow: the box less a
+// hole (the box shrunk by the spread, grown where it is negative, and moved
+// by the offset), blurred, within the box. The shape is drawn off the
+// picture, so that only its shadow falls on it.
+function drawShade(context: CanvasRenderingContext2D, shade: Shade, width: number, height: number, ratio: number) {
+  const spread = shade.spread * ratio
+  const reach = Math.abs(spread) + shade.blur * ratio * 2 + Math.abs(shade.x * ratio) + Math.abs(shade.y * ratio) + 1
+  const away = width + height + 2 * reach
+  context.save()
+  context.beginPath()
+  context.rect(0, 0, width, height)
+  context.clip()
+  context.shadowColor = shade.color
+  context.shadowBlur = shade.blur * ratio
+  context.shadowOffsetX = shade.x * ratio + away
+  context.shadowOffsetY = shade.y * ratio
+  context.beginPath()
+  context.rect(-away - reach, -reach, width + 2 * reach, height + 2 * reach)
+  context.rect(-away + spread, spread, width - 2 * spread, height - 2 * spread)
+  context.fillStyle = '#000'
+  context.fill('evenodd')
+  context.restore()
+}
+
 // The photograph covering a width × height area, centred, under the paper
-// colour's blend and its veil.
-async function makePicture(paper: string, blend: string, width: number, height: number): Promise<string | null> {
+// colour's blend and its veil, and the surface's shade over them.
+async function makePicture(
+  paper: string,
+  blend: string,
+  shade: Shade | null,
+  width: number,
+  height: number,
+): Promise<string | null> {
   const image = await loadPhoto()
   if (image === null) return null
   const canvas = document.createElement('canvas')
@@ -54,14 +99,16 @@ async function makePicture(paper: string, blend: string, width: number, height: 
   context.globalCompositeOperation = 'source-over'
   context.globalAlpha = veil
   context.fillRect(0, 0, width, height)
+  context.globalAlpha = 1
+  if (shade) drawShade(context, shade, width, height, window.devicePixelRatio || 1)
   const blob = await new Promise<Blob | null>((done) => canvas.toBlob(done, 'image/png'))
   return blob === null ? null : URL.createObjectURL(blob)
 }
 
-function picture(key: string, make: () => Promise<string | null>): Made {
+function picture(key: string, shaded: boolean, make: () => Promise<string | null>): Made {
   let made = pictures.get(key)
   if (!made) {
-    made = { url: make().catch(() => null), users: 0, lastUsed: 0 }
+    made = { url: make().catch(() => null), shaded, users: 0, lastUsed: 0 }
     pictures.set(key, made)
   }
   made.lastUsed = ++clock
@@ -84,6 +131,7 @@ function show(element: HTMLElement, key: string | null) {
   surface.key = key
   // The style sheet's painting stands in until the new picture is there.
   delete element.dataset.paperPicture
+  delete element.dataset.paperInsetDrawn
   if (key === null) return
   const made = pictures.get(key)!
   made.users++
@@ -94,6 +142,7 @@ function show(element: HTMLElement, key: string | null) {
     element.style.setProperty('--paper-picture', `url("${url}")`)
     element.style.setProperty('--paper-picture-size', `${width / ratio}px ${height / ratio}px`)
     element.dataset.paperPicture = ''
+    if (made.shaded) element.dataset.paperInsetDrawn = ''
   })
   forgetSpares()
 }
@@ -110,8 +159,10 @@ function paint(element: HTMLElement) {
   const style = getComputedStyle(element)
   const paper = style.getPropertyValue('--paper').trim()
   const blend = style.getPropertyValue('--paper-blend').trim()
-  const key = `${paper} ${blend} ${width} ${height}`
-  picture(key, () => makePicture(paper, blend, width, height))
+  const shadeText = style.getPropertyValue('--paper-inset').trim()
+  const shade = readShade(shadeText)
+  const key = `${paper} ${blend} ${shade ? shadeText : 'none'} ${width} ${height}`
+  picture(key, shade !== null, () => makePicture(paper, blend, shade, width, height))
   show(element, key)
 }
 
