@@ -55,14 +55,23 @@ function cpuMs(pid) {
 const ticksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }))
 
 // In the page: the area to paint again, { left, top, width, height }: the
-// field's lines (its box, at most 600 × 120 px, within the window), or the
+// field's lines (the part of its box that shows, at most 600 × 120 px), or the
 // whole binder, as a key that lays the binder out again has it repainted.
 const areaInPage = `const [selector, whole] = args
-  const box = document.querySelector(whole ? '.inside-notebook' : selector).getBoundingClientRect()
-  const left = Math.max(box.left, 0)
-  const top = Math.max(box.top, 0)
-  const width = Math.min(box.right, innerWidth) - left
-  const height = Math.min(box.bottom, innerHeight) - top
+  const field = document.querySelector(whole ? '.inside-notebook' : selector)
+  const box = field.getBoundingClientRect()
+  // What shows of it: within the window and every box round it that clips
+  // (a long note's scroller).
+  let [l, t, r, b] = [Math.max(box.left, 0), Math.max(box.top, 0), Math.min(box.right, innerWidth), Math.min(box.bottom, innerHeight)]
+  for (let round = field.parentElement; round; round = round.parentElement) {
+    if (getComputedStyle(round).overflow === 'visible') continue
+    const clip = round.getBoundingClientRect()
+    ;[l, t, r, b] = [Math.max(l, clip.left), Math.max(t, clip.top), Math.min(r, clip.right), Math.min(b, clip.bottom)]
+  }
+  const left = l
+  const top = t
+  const width = r - l
+  const height = b - t
   return whole ? { left, top, width, height } : { left, top, width: Math.min(width, 600), height: Math.min(height, 120) }`
 
 // In the page: the area painted again \`frames\` times (or, with \`still\`,
@@ -152,6 +161,10 @@ for (let round = 0; round < rounds; round++) {
     for (const field of fields) {
       await place(field)
       await app.run('document.activeElement?.blur()')
+      // A field just opened still has the page at work on it for a while (a
+      // long note laid out and painted in the background), which the first
+      // timings would take in: its area is painted as often once, untimed.
+      await app.run(repaintInPage, await app.run(areaInPage, selectors[field], false), frameCount, false)
       for (const style of styles) {
         await app.invoke('plugin:test|choose_menu', { id: `look-${style}` })
         await until(`the ${style} style`, async () => (await app.run('return document.documentElement.getAttribute("data-notebook") ?? "notebook"')) === style)
