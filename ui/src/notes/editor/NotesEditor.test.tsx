@@ -1,11 +1,13 @@
 // @vitest-environment jsdom
-import type { Editor } from '@tiptap/core'
+import { createDocument, type Editor } from '@tiptap/core'
 import { act, cleanup, render, waitFor } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 
 import { uiStrings } from '../../strings'
 import { documentHtml } from './bodyHtml'
 import { caretIn, parsed, press, stubLayout, type } from './editorTesting'
+import { noteParseOptions } from './extensions'
+import { markupPieceLength, markupPieces } from './markupInPieces'
 import { NotesEditor, type NotesEditorProps } from './NotesEditor'
 
 afterEach(cleanup)
@@ -197,6 +199,19 @@ describe('the stored body format', () => {
     const again = await mount(written(editor))
     expect(parsed(written(again.editor))).toEqual(parsed(body))
   })
+
+  // A note longer than a piece is read a piece at a time, to the same
+  // document as read whole. Long under jsdom: it is given its time, and it
+  // takes its editor down itself.
+  it('reads a long note of every kind of block to the document it reads whole', async () => {
+    const blocks = [...storedBodies, ...spacedBodies].map(([, body]) => body).join('')
+    const body = blocks.repeat(Math.ceil((1.2 * markupPieceLength) / blocks.length))
+    expect(markupPieces(body)).toHaveLength(2)
+    const { editor, onChange, view } = await mount(body)
+    expect(written(editor)).toBe(documentHtml(createDocument(body, editor.schema, noteParseOptions)))
+    expect(onChange).not.toHaveBeenCalled()
+    view.unmount()
+  }, 120_000)
 
   it('keeps the white space of a body when the writer goes on writing', async () => {
     const { editor, onChange } = await mount('<p>One.  Two.</p><p>\tThree </p>')
