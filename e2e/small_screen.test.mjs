@@ -44,6 +44,24 @@ async function windowOnScreen(app) {
   return { position, size, page, work, inside, viewport: await app.run('return [innerWidth, innerHeight]') }
 }
 
+// The window's place once a change of its size has settled at a viewport
+// `width` wide, inside the screen's work area. The place is read in five
+// calls, and while the window manager is still at a change the page can
+// have its new width before the window's frame reports its new size; a
+// writer sees the window as it settles, and that is what is judged. If it
+// never settles inside, the last place read is in the failure.
+async function settledInside(app, what, width) {
+  let place = null
+  try {
+    return await until(what, async () => {
+      place = await windowOnScreen(app)
+      return place.viewport[0] === width && place.inside && place
+    })
+  } catch (error) {
+    assert.fail(`${error.message}; outside the work area or not ${width} wide: ${JSON.stringify(place)}`)
+  }
+}
+
 // The controls of the screen that end lowest down (or furthest right) in
 // its content, wherever its scrolling areas stand.
 const extremeControls = (app, edge) =>
@@ -188,11 +206,7 @@ describe('the notebook on a 1366 × 768 laptop screen', () => {
 
     await win(app, 'maximize')
     await until('the window maximised', () => win(app, 'is_maximized'))
-    const maximised = await until('the maximised window settled', async () => {
-      const place = await windowOnScreen(app)
-      return place.viewport[0] === 1366 && place
-    })
-    assert.ok(maximised.inside, `outside the work area: ${JSON.stringify(maximised)}`)
+    const maximised = await settledInside(app, 'the maximised window settled', 1366)
     assert.equal(maximised.position.y + maximised.size.height, maximised.work.position.y + maximised.work.size.height)
   })
 
@@ -206,11 +220,7 @@ describe('the notebook on a 1366 × 768 laptop screen', () => {
       // left it before (as narrow as it goes).
       if (style === 'forest') {
         await win(app, 'unmaximize')
-        const unmaximised = await until('the window unmaximised', async () => {
-          const place = await windowOnScreen(app)
-          return place.viewport[0] === 1240 && place
-        })
-        assert.ok(unmaximised.inside, `outside the work area: ${JSON.stringify(unmaximised)}`)
+        await settledInside(app, 'the window unmaximised', 1240)
       }
       await fillStartForm(app, home, style, `Tide Book ${name}`)
 
@@ -299,12 +309,8 @@ describe('the notebook on a 1366 × 768 laptop screen', () => {
     await keepScreen(app, 'small-forest-focus-card')
     await app.click('.focus-window-tool[aria-label="Back to the full Notebook"]')
     await until('the window maximised again', async () => (await screenId(app)) !== 'focus' && (await win(app, 'is_maximized')))
-    const back = await until('the window back at its size', async () => {
-      const place = await windowOnScreen(app)
-      return place.viewport[0] === 1366 && place
-    })
+    const back = await settledInside(app, 'the window back at its size', 1366)
     assert.deepEqual(back.viewport, maximised.viewport)
-    assert.ok(back.inside, `outside the work area: ${JSON.stringify(back)}`)
   })
 })
 
