@@ -62,16 +62,14 @@ const areaInPage = `const [selector, whole] = args
   const box = field.getBoundingClientRect()
   // What shows of it: within the window and every box round it that clips
   // (a long note's scroller).
-  let [l, t, r, b] = [Math.max(box.left, 0), Math.max(box.top, 0), Math.min(box.right, innerWidth), Math.min(box.bottom, innerHeight)]
+  let [left, top, right, bottom] = [Math.max(box.left, 0), Math.max(box.top, 0), Math.min(box.right, innerWidth), Math.min(box.bottom, innerHeight)]
   for (let round = field.parentElement; round; round = round.parentElement) {
     if (getComputedStyle(round).overflow === 'visible') continue
     const clip = round.getBoundingClientRect()
-    ;[l, t, r, b] = [Math.max(l, clip.left), Math.max(t, clip.top), Math.min(r, clip.right), Math.min(b, clip.bottom)]
+    ;[left, top, right, bottom] = [Math.max(left, clip.left), Math.max(top, clip.top), Math.min(right, clip.right), Math.min(bottom, clip.bottom)]
   }
-  const left = l
-  const top = t
-  const width = r - l
-  const height = b - t
+  const width = right - left
+  const height = bottom - top
   return whole ? { left, top, width, height } : { left, top, width: Math.min(width, 600), height: Math.min(height, 120) }`
 
 // In the page: the area painted again \`frames\` times (or, with \`still\`,

@@ -75,13 +75,15 @@ function drawShade(context: CanvasRenderingContext2D, shade: Shade, width: numbe
 }
 
 // The photograph covering a width × height area, centred, under the paper
-// colour's blend and its veil, and the surface's shade over them.
+// colour's blend and its veil, and the surface's shade over them, in device
+// pixels, `ratio` of them to the CSS pixel.
 async function makePicture(
   paper: string,
   blend: string,
   shade: Shade | null,
   width: number,
   height: number,
+  ratio: number,
 ): Promise<string | null> {
   const image = await loadPhoto()
   if (image === null) return null
@@ -100,7 +102,7 @@ async function makePicture(
   context.globalAlpha = veil
   context.fillRect(0, 0, width, height)
   context.globalAlpha = 1
-  if (shade) drawShade(context, shade, width, height, window.devicePixelRatio || 1)
+  if (shade) drawShade(context, shade, width, height, ratio)
   const blob = await new Promise<Blob | null>((done) => canvas.toBlob(done, 'image/png'))
   return blob === null ? null : URL.createObjectURL(blob)
 }
@@ -162,7 +164,7 @@ function paint(element: HTMLElement) {
   const shadeText = style.getPropertyValue('--paper-inset').trim()
   const shade = readShade(shadeText)
   const key = `${paper} ${blend} ${shade ? shadeText : 'none'} ${width} ${height}`
-  picture(key, shade !== null, () => makePicture(paper, blend, shade, width, height))
+  picture(key, shade !== null, () => makePicture(paper, blend, shade, width, height, ratio))
   show(element, key)
 }
 
