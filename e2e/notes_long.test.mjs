@@ -2,7 +2,8 @@
 // the note opens: the caret goes to its end and up into the last toggle with
 // the keys and is scrolled to each time, typing lands where the caret is, a
 // toggle far down is folded by its button once the page is scrolled to it,
-// and the book file holds all of it.
+// and the book file holds all of it. A list far down, drawn once the page is
+// scrolled to it, stands where the whole note laid out puts it.
 import assert from 'node:assert/strict'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
@@ -21,7 +22,16 @@ const scene = (n) =>
   `<details${n % 3 ? ' open' : ''}><summary>Scene ${n}</summary><div data-type="detailsContent">` +
   `<p>Scene ${n} begins at the harbour wall.</p><p>The keeper counts ship ${n}.</p>` +
   `<ul><li><p>bell ${n}</p></li><li><p>lamp ${n}</p></li></ul></div></details>`
-const outline = `<h3>Part one</h3>${Array.from({ length: toggles }, (_, i) => scene(i + 1)).join('')}<p>The end.</p>`
+// Before each toggle a list of the note's own: a checklist before each fifth,
+// else a bullet list ending in a list of its own.
+const beats = (n) =>
+  n % 5
+    ? `<ul><li><p>rope ${n}</p></li><li><p>oar ${n}</p><ul><li><p>knot ${n}</p></li></ul></li></ul>`
+    : `<ul data-type="taskList"><li data-type="taskItem" data-checked="false"><p>mend net ${n}</p></li></ul>`
+const outline = `<h3>Part one</h3>${Array.from({ length: toggles }, (_, i) => beats(i + 1) + scene(i + 1)).join('')}<p>The end.</p>`
+// The place among the note's blocks of toggle n and of the list before it.
+const toggleChild = (n) => 2 * n + 1
+const listChild = (n) => 2 * n
 const note = (n, kind, title, body) => ({ id: id(n), createdAt: now, updatedAt: now, kind, title, body, position: 0, open: false, linkedCardId: null })
 const state = {
   wipNumber: 1, workingTitle: 'Long', author: 'Ann Lee', binderStyle: 'notebook', ostrel: 'Simplify.', ostrelScreenSeen: true,
@@ -109,7 +119,7 @@ describe('a long note in the real window', () => {
     // Clicked once it is drawn where it was scrolled to, as a writer sees
     // it: a toggle that was away is laid out at the next frame, and until
     // then a point on its button finds the toggle, not the button.
-    const farButton = `.notes-scroll .note-text > div[data-type="details"]:nth-child(${far + 1}) > button`
+    const farButton = `.notes-scroll .note-text > div[data-type="details"]:nth-child(${toggleChild(far)}) > button`
     await until('the far toggle drawn on the screen', () =>
       app.run(
         `const button = document.querySelector(args[0])
@@ -124,11 +134,47 @@ describe('a long note in the real window', () => {
     const folded = scene(far).replace('<details open>', '<details>')
     await until('the far toggle folded in the book', async () => outlineOf(await book(app)).includes(folded))
     await until('the far toggle drawn folded', () =>
-      app.run(`return !document.querySelector('.notes-scroll .note-text > div[data-type="details"]:nth-child(${far + 1})').classList.contains('is-open')`),
+      app.run(`return !document.querySelector('.notes-scroll .note-text > div[data-type="details"]:nth-child(${toggleChild(far)})').classList.contains('is-open')`),
     )
     await until('the book file', () => {
       const body = outlineOf(storedState(path))
       return body.includes(folded) && body.includes(`lamp ${toggles} lit`)
     })
   })
+
+  // On the note the test above leaves open. A list laid out alone, once it
+  // is on the screen, is as tall and as far from the blocks beside it as
+  // with the whole note laid out (as while a block is dragged).
+  it('draws a list far below the screen where the whole note laid out puts it', async () => {
+    const { app } = suite
+    for (const n of [201, 250]) {
+      const list = `.notes-scroll .note-text > ul:nth-child(${listChild(n)})`
+      await app.run(`document.querySelector(args[0]).scrollIntoView({ block: 'center' })`, list)
+      await until(`the list before toggle ${n} drawn on the screen`, () =>
+        app.run(
+          `const line = document.querySelector(args[0] + ' p')
+           const box = line.getBoundingClientRect()
+           const hit = document.elementFromPoint(box.left + 4, box.top + box.height / 2)
+           return box.width > 0 && hit !== null && line.contains(hit)`,
+          list,
+        ),
+      )
+      const place = (everything) =>
+        app.run(
+          `const list = document.querySelector(args[0])
+           document.documentElement.classList.toggle('is-dragging-block', args[1])
+           const box = list.getBoundingClientRect()
+           const above = list.previousElementSibling.getBoundingClientRect()
+           const below = list.nextElementSibling.getBoundingClientRect()
+           document.documentElement.classList.remove('is-dragging-block')
+           return { height: box.height, fromAbove: box.top - above.bottom, toBelow: below.top - box.bottom, left: box.left, width: box.width }`,
+          list,
+          everything,
+        )
+      const alone = await place(false)
+      assert.ok(alone.height > 20, `the list before toggle ${n} is laid out: ${JSON.stringify(alone)}`)
+      assert.deepEqual(alone, await place(true), `the list before toggle ${n}`)
+    }
+  })
 })
+

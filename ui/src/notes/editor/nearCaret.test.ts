@@ -26,7 +26,7 @@ function positionOf(doc: ReturnType<typeof makeEditor>['state']['doc'], text: st
   return found
 }
 
-describe('the toggles kept laid out near the caret', () => {
+describe('the blocks kept laid out near the caret', () => {
   it.each([
     ['the caret in the heading: its next toggle and the last line', 'Head', null, ['T0']],
     ['the caret in a toggle: it and its neighbours', 't4', null, ['T3', 'T4', 'T5']],
@@ -48,5 +48,21 @@ describe('the toggles kept laid out near the caret', () => {
     expect(nearTitles(editor.view.dom)).toEqual(['T0', 'T3'])
     editor.view.dispatch(editor.state.tr.setSelection(TextSelection.create(doc, positionOf(doc, 't2'))))
     expect(nearTitles(editor.view.dom)).toEqual(['T0', 'T1', 'T2', 'T3'])
+  })
+
+  it.each([
+    ['the caret in a numbered list: the lists beside it', 'n1', ['b0', 'c2']],
+    ['the caret on a line: the checklist before it and the list after it', 'p3', ['c2', 'b4']],
+  ])('keeps bullet lists and checklists laid out, never a numbered list: %s', (_, at, lines) => {
+    const editor = makeEditor(
+      '<h3>Head</h3><ul><li><p>b0</p></li></ul><ol><li><p>n1</p></li></ol>' +
+        '<ul data-type="taskList"><li data-type="taskItem" data-checked="false"><p>c2</p></li></ul>' +
+        '<p>p3</p><ul><li><p>b4</p></li></ul><h3>Tail</h3><ul><li><p>b6</p></li></ul><p>end</p>',
+    )
+    const { doc } = editor.state
+    editor.view.dispatch(editor.state.tr.setSelection(TextSelection.create(doc, positionOf(doc, at))))
+    const near = [...editor.view.dom.querySelectorAll(`:scope > .${nearCaretClass}`)]
+    expect(near.map((block) => block.querySelector('p')?.textContent)).toEqual(lines)
+    expect(near.every((block) => block.tagName === 'UL')).toBe(true)
   })
 })

@@ -3,13 +3,16 @@ import type { Node as PmNode } from '@tiptap/pm/model'
 import { type EditorState, Plugin, PluginKey } from '@tiptap/pm/state'
 import { Decoration, DecorationSet } from '@tiptap/pm/view'
 
-// Top-level toggles off the screen are not laid out (see noteText.css), and
-// the engine moves the caret only through laid-out lines: an arrow key from
-// the block beside one, or a jump to either end of the note, would pass it
-// by. So the blocks the caret can reach in one step stay laid out: the ones
-// holding the selection's ends, the one before and after each, and the
-// note's first and last.
+// Top-level toggles, bullet lists and checklists off the screen are not
+// laid out (see noteText.css), and the engine moves the caret only through
+// laid-out lines: an arrow key from the block beside one, or a jump to either
+// end of the note, would pass it by. So the blocks the caret can reach in one
+// step stay laid out: the ones holding the selection's ends, the one before
+// and after each, and the note's first and last.
 export const nearCaretClass = 'is-near-caret'
+
+// The kinds of top-level block that are laid out only near the screen.
+const laidOutWhenShown = new Set(['details', 'bulletList', 'taskList'])
 
 export function blocksNearCaret(state: EditorState): number[] {
   const { doc, selection } = state
@@ -29,7 +32,7 @@ function decorations(doc: PmNode, indices: number[]): DecorationSet {
   for (const wanted of indices) {
     for (; index < wanted; index++) start += doc.child(index).nodeSize
     const block = doc.child(wanted)
-    if (block.type.name === 'details') found.push(Decoration.node(start, start + block.nodeSize, { class: nearCaretClass }))
+    if (laidOutWhenShown.has(block.type.name)) found.push(Decoration.node(start, start + block.nodeSize, { class: nearCaretClass }))
   }
   return DecorationSet.create(doc, found)
 }
