@@ -3,7 +3,8 @@
 // the keys and is scrolled to each time, typing lands where the caret is, a
 // toggle far down is folded by its button once the page is scrolled to it,
 // and the book file holds all of it. A list far down, drawn once the page is
-// scrolled to it, stands where the whole note laid out puts it.
+// scrolled to it, stands where the whole note laid out puts it. Scrolled up
+// from the end, over blocks never drawn, the text moves as far as the page.
 import assert from 'node:assert/strict'
 import { join } from 'node:path'
 import { describe, it } from 'node:test'
@@ -175,6 +176,36 @@ describe('a long note in the real window', () => {
       assert.ok(alone.height > 20, `the list before toggle ${n} is laid out: ${JSON.stringify(alone)}`)
       assert.deepEqual(alone, await place(true), `the list before toggle ${n}`)
     }
+  })
+
+  // Each block counts as a few lines until it is first drawn: scrolling up
+  // to blocks never drawn, the page keeps the text on it in its place as
+  // they take their own heights above it.
+  it('moves the text as far as the page is scrolled up over blocks never drawn', async () => {
+    const { app } = suite
+    await app.run(`[...document.querySelectorAll('.notes-page-link')].find((link) => link.textContent === 'Thoughts').click()`)
+    await app.run(`[...document.querySelectorAll('.notes-page-link')].find((link) => link.textContent === 'Outline').click()`)
+    await until('the outline open again', () => app.run(`return document.querySelectorAll('.notes-scroll .note-text > div[data-type="details"]').length === ${toggles}`))
+    await app.click('.notes-scroll .note-text h3')
+    await chord(app, key.control, key.end)
+    await until('the caret on the last line, shown', async () => {
+      const at = await caret(app)
+      return at?.line === 'The end.' && at.shown
+    })
+    const moves = []
+    for (let step = 0; step < 12; step++) {
+      moves.push(
+        await app.run(`const page = document.querySelector('.notes-scroll')
+          const edge = page.getBoundingClientRect().top
+          const line = [...page.querySelectorAll('.note-text > *')].find((block) => block.getBoundingClientRect().top >= edge + 10)
+          const before = line.getBoundingClientRect().top
+          page.scrollTop -= 250
+          const frames = (n) => new Promise((done) => (n ? requestAnimationFrame(() => frames(n - 1).then(done)) : done()))
+          await frames(4)
+          return Math.round(line.getBoundingClientRect().top - before)`),
+      )
+    }
+    assert.deepEqual(moves, moves.map(() => 250), 'how far the text moved at each step up')
   })
 })
 

@@ -15,6 +15,7 @@ import { NotePhoto } from './NotePhoto'
 import { CastFields, ParagraphLine, PlaceFields } from './fields'
 import { NoteToggle } from './NoteToggle'
 import { newThoughtsEntry } from './thoughts'
+import { keepScrollPlace } from './scrollPlace'
 import { noteElement, ToggleReorder } from './ToggleReorder'
 import './notes.css'
 
@@ -100,6 +101,12 @@ export function NotesScreen(props: NotesScreenProps) {
     const element = noteElement(page, scrollTarget)
     if (element) page.scrollTop += element.getBoundingClientRect().top - page.getBoundingClientRect().top
   }, [scrollTarget])
+
+  // Each section's page keeps the writer's place as a long note is laid out.
+  useEffect(() => {
+    const page = scroller.current
+    if (page) return keepScrollPlace(page)
+  }, [section])
 
   const savedTimer = useRef<ReturnType<typeof setTimeout> | null>(null)
   useEffect(() => () => clearTimeout(savedTimer.current ?? undefined), [])
