@@ -75,7 +75,11 @@ export function keepScrollPlace(page: HTMLElement): () => void {
     } else renote()
   }
   const sizes = new ResizeObserver(keep)
-  const edits = new MutationObserver(renote)
+  // Noted anew at the next look, once the engine has laid the change out, so
+  // that a key reads no sizes of its own.
+  const edits = new MutationObserver(() => {
+    noted = null
+  })
   // The engine may lay out what a scroll brought in only as it paints, and
   // tells nothing of it then: the page looks again in the next two frames.
   let frame = 0
