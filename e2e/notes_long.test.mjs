@@ -65,6 +65,25 @@ const caret = (app) =>
       shown: box.top >= page.top && box.bottom <= page.bottom,
     }`)
 
+// A section of the notes page shown by its link; the outline once all its
+// toggles are in the page.
+async function showSection(app, name) {
+  await app.run(`[...document.querySelectorAll('.notes-page-link')].find((link) => link.textContent === args[0]).click()`, name)
+  if (name === 'Outline') {
+    await until('the outline open', () => app.run(`return document.querySelectorAll('.notes-scroll .note-text > div[data-type="details"]').length === ${toggles}`))
+  }
+}
+
+// The end of the note, by the keys, is scrolled to, the caret on its last line.
+async function caretToTheEnd(app) {
+  await app.click('.notes-scroll .note-text h3')
+  await chord(app, key.control, key.end)
+  await until('the caret on the last line, shown', async () => {
+    const at = await caret(app)
+    return at?.line === 'The end.' && at.shown
+  })
+}
+
 describe('a long note in the real window', () => {
   const suite = programForSuite()
 
@@ -84,17 +103,11 @@ describe('a long note in the real window', () => {
     await shown(app, '.inside-tab.is-tab-5')
     await app.click('.inside-tab.is-tab-5')
     await onScreen(app, 'notes')
-    await app.run(`[...document.querySelectorAll('.notes-page-link')].find((link) => link.textContent === 'Outline').click()`)
-    await until('the outline open', () => app.run(`return document.querySelectorAll('.notes-scroll .note-text > div[data-type="details"]').length === ${toggles}`))
+    await showSection(app, 'Outline')
 
-    // The end of the note, by the keys, is scrolled to; then up into the
-    // last toggle's list, and to the end of its line.
-    await app.click('.notes-scroll .note-text h3')
-    await chord(app, key.control, key.end)
-    await until('the caret on the last line, shown', async () => {
-      const at = await caret(app)
-      return at?.line === 'The end.' && at.shown
-    })
+    // The end of the note, by the keys; then up into the last toggle's list,
+    // and to the end of its line.
+    await caretToTheEnd(app)
     await chord(app, key.arrowUp)
     await until('the caret in the last toggle, shown', async () => {
       const at = await caret(app)
@@ -183,15 +196,9 @@ describe('a long note in the real window', () => {
   // they take their own heights above it.
   it('moves the text as far as the page is scrolled up over blocks never drawn', async () => {
     const { app } = suite
-    await app.run(`[...document.querySelectorAll('.notes-page-link')].find((link) => link.textContent === 'Thoughts').click()`)
-    await app.run(`[...document.querySelectorAll('.notes-page-link')].find((link) => link.textContent === 'Outline').click()`)
-    await until('the outline open again', () => app.run(`return document.querySelectorAll('.notes-scroll .note-text > div[data-type="details"]').length === ${toggles}`))
-    await app.click('.notes-scroll .note-text h3')
-    await chord(app, key.control, key.end)
-    await until('the caret on the last line, shown', async () => {
-      const at = await caret(app)
-      return at?.line === 'The end.' && at.shown
-    })
+    await showSection(app, 'Thoughts')
+    await showSection(app, 'Outline')
+    await caretToTheEnd(app)
     const moves = []
     for (let step = 0; step < 12; step++) {
       moves.push(
@@ -208,4 +215,3 @@ describe('a long note in the real window', () => {
     assert.deepEqual(moves, moves.map(() => 250), 'how far the text moved at each step up')
   })
 })
-

@@ -13,7 +13,7 @@ type Noted = { block: Element; at: number }
 // The top-level block of a note that holds the page's top edge, found by
 // halving (a note's blocks stand one below the other), or null where the top
 // edge is not in a note's text.
-export function blockAtTop(page: HTMLElement): Element | null {
+function blockAtTop(page: HTMLElement): Element | null {
   const edge = page.getBoundingClientRect().top
   for (const text of page.querySelectorAll('.note-text')) {
     const box = text.getBoundingClientRect()
