@@ -199,6 +199,16 @@ describe('a long note in the real window', () => {
     await showSection(app, 'Thoughts')
     await showSection(app, 'Outline')
     await caretToTheEnd(app)
+    // A writer scrolls from the end as it shows: the steps begin once the
+    // engine has laid out every block on the screen, as it does only when it
+    // next draws the page (the keys and the first step can otherwise fall in
+    // one frame on a busy machine, and the text is measured undrawn).
+    await until('the end of the note drawn', () =>
+      app.run(`const view = document.querySelector('.notes-scroll').getBoundingClientRect()
+        return [...document.querySelectorAll('.notes-scroll .note-text > *')]
+          .filter((block) => { const box = block.getBoundingClientRect(); return box.bottom > view.top && box.top < view.bottom })
+          .every((block) => !block.firstElementChild || block.firstElementChild.checkVisibility({ contentVisibilityAuto: true }))`),
+    )
     const moves = []
     for (let step = 0; step < 12; step++) {
       moves.push(
