@@ -213,13 +213,34 @@ describe('closing straight after typing', () => {
 
   // The window brings a page whose web process has gone back at once; a
   // close asked for meanwhile closes it, whether the page that is coming
-  // back listens for it yet or not.
-  it('closes when asked while its page is gone or coming back', () =>
-    withNewBook(async (app) => {
-      const window = await activeWindow()
-      const pages = execFileSync('pgrep', ['-P', String(app.programPid()), '-f', 'WebKitWebProcess'], { encoding: 'utf8' })
-      for (const pid of pages.trim().split('\n')) process.kill(Number(pid), 'SIGKILL')
-      await closeBy['the window manager'](app, window)
-      await programEnds(app)
-    }))
+  // back listens for it yet or not. On a busy machine the window can hear
+  // that the process has gone only after it has given the close up waiting
+  // for the page and told it anyway: a page that hangs, then goes, shows
+  // that order.
+  const pagesOf = (app) =>
+    execFileSync('pgrep', ['-P', String(app.programPid()), '-f', 'WebKitWebProcess'], { encoding: 'utf8' })
+      .trim()
+      .split('\n')
+      .map(Number)
+  const pageGoes = {
+    'at once': async (app, close) => {
+      for (const pid of pagesOf(app)) process.kill(pid, 'SIGKILL')
+      await close()
+    },
+    'after hanging through the close': async (app, close) => {
+      const pages = pagesOf(app)
+      for (const pid of pages) process.kill(pid, 'SIGSTOP')
+      await close()
+      await new Promise((done) => setTimeout(done, 2500))
+      for (const pid of pages) process.kill(pid, 'SIGKILL')
+    },
+  }
+  for (const [how, goes] of Object.entries(pageGoes)) {
+    it(`closes when asked while its page is gone or coming back: the page gone ${how}`, () =>
+      withNewBook(async (app) => {
+        const window = await activeWindow()
+        await goes(app, () => closeBy['the window manager'](app, window))
+        await programEnds(app)
+      }))
+  }
 })

@@ -126,6 +126,7 @@ void stop_close_check(Shell& shell) {
 // The close request reaches the page, which saves and destroys the window.
 void tell_page_of_close(Shell& shell) {
   shell.closing.marker_out = false;
+  shell.closing.told = true;
   stop_close_check(shell);
   emit_to_page(shell, "close-requested", "null");
 }
@@ -226,17 +227,19 @@ gboolean load_page_again(gpointer) {
 
 // A page whose web process has gone (a crash, the system's memory killer)
 // listens no more and would go on showing its last frame, taking no keys.
-// A close request, also one waiting for its marker, then closes the window
-// at once. Otherwise the page is brought back in a new web process: it
-// opens the book that was open again and tells the writer (the page keeps
-// what it needs for that in its session storage, which outlives its web
-// process). A window shaped into the focus card is made the main window
-// again first, since the new page starts outside the card.
+// A close request, also one waiting for its marker or one the page has been
+// told of (on a busy machine the shell can hear that the process has gone
+// seconds after it told the page), then closes the window at once.
+// Otherwise the page is brought back in a new web process: it opens the
+// book that was open again and tells the writer (the page keeps what it
+// needs for that in its session storage, which outlives its web process).
+// A window shaped into the focus card is made the main window again first,
+// since the new page starts outside the card.
 void on_web_process_gone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer) {
   Shell& shell = the_shell();
   shell.listeners.clear();
   if (shell.window == nullptr) return;
-  if (shell.closing.marker_out) {
+  if (shell.closing.marker_out || shell.closing.told) {
     shell.closing.marker_out = false;
     stop_close_check(shell);
     gtk_widget_destroy(shell.window);

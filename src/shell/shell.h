@@ -60,6 +60,7 @@ struct PendingClose {
   bool marker_out = false;   // the marker key sent, not yet back
   guint check = 0;           // the timer of the next look at the page's progress
   long long keys_seen = -1;  // key events the page had taken at the last look
+  bool told = false;         // the page told, which then always destroys the window
 };
 
 struct Shell {
