@@ -114,6 +114,16 @@ async function showStyle(app, style) {
   await until(`the ${style} style`, async () => (await app.run('return document.documentElement.getAttribute("data-notebook") ?? "notebook"')) === style)
 }
 
+// The classes of the elements painted from the paper photograph itself or
+// blended with what lies under them on each repaint.
+const paintedFromPhotograph = (app) =>
+  app.run(`return [...document.querySelectorAll('*')]
+    .filter((element) => {
+      const style = getComputedStyle(element)
+      return /\\/paper-[\\w-]+\\.jpg/.test(style.backgroundImage) || style.backgroundBlendMode.split(',').some((blend) => blend.trim() !== 'normal')
+    })
+    .map((element) => element.className)`)
+
 // The page as the display shows it once it holds still: { width, height,
 // pixels } in RGB.
 async function shownPage(app, file) {
@@ -190,17 +200,15 @@ describe('the materials of every screen in the four binder styles, as the refere
         if (index === 0) await screen.open(app)
         await showStyle(app, style.id)
         const file = join(home.home, 'screen.png')
+        // A surface keeps the style sheet's own painting until its picture
+        // is made, which a busy machine can take longer over than the
+        // screen takes to hold still.
+        for (let i = 0; i < 300 && (await paintedFromPhotograph(app)).length > 0; i++) await sleep(100)
         const own = await shownPage(app, file)
         // What the page paints it from: no surface blends or scales the
         // paper photograph on a repaint (and so the comparison below is not
         // of the style sheet's stand-in painting with itself).
-        const fromPhotograph = await app.run(`return [...document.querySelectorAll('*')]
-          .filter((element) => {
-            const style = getComputedStyle(element)
-            return /\\/paper-[\\w-]+\\.jpg/.test(style.backgroundImage) || style.backgroundBlendMode.split(',').some((blend) => blend.trim() !== 'normal')
-          })
-          .map((element) => element.className)`)
-        assert.deepEqual(fromPhotograph, [], `${screen.name} (${style.name}) paints these from the photograph itself`)
+        assert.deepEqual(await paintedFromPhotograph(app), [], `${screen.name} (${style.name}) paints these from the photograph itself`)
         await app.run('const sheet = document.createElement("style"); sheet.id = "materials-reference"; sheet.textContent = args[0]; document.head.append(sheet)', reference)
         let painted
         try {
