@@ -225,6 +225,18 @@ gboolean load_page_again(gpointer) {
   return G_SOURCE_REMOVE;
 }
 
+// How a page's web process went, in words.
+const char* how_web_process_went(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return "went over its memory limit";
+    default:
+      return "was ended";
+  }
+}
+
 // A page whose web process has gone (a crash, the system's memory killer)
 // listens no more and would go on showing its last frame, taking no keys.
 // A close request, also one waiting for its marker or one the page has been
@@ -235,7 +247,9 @@ gboolean load_page_again(gpointer) {
 // needs for that in its session storage, which outlives its web process).
 // A window shaped into the focus card is made the main window again first,
 // since the new page starts outside the card.
-void on_web_process_gone(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer) {
+void on_web_process_gone(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+  // Said on the error output, for whoever looks into the page's coming back.
+  g_printerr("The page's web process %s.\n", how_web_process_went(reason));
   Shell& shell = the_shell();
   shell.listeners.clear();
   if (shell.window == nullptr) return;
