@@ -14,7 +14,9 @@ const veil = 0.55
 // Pictures kept beyond those shown, for the sizes and styles last left.
 const spareKept = 8
 
-type Made = { url: Promise<string | null>; shaded: boolean; users: number; lastUsed: number }
+// A picture made: its address, and the image that holds it decoded.
+type Ready = { url: string; image: HTMLImageElement }
+type Made = { ready: Promise<Ready | null>; shaded: boolean; users: number; lastUsed: number }
 const pictures = new Map<string, Made>()
 const surfaces = new Map<HTMLElement, { key: string | null; width: number; height: number }>()
 let photo: Promise<HTMLImageElement | null> | null = null
@@ -84,7 +86,7 @@ async function makePicture(
   width: number,
   height: number,
   ratio: number,
-): Promise<string | null> {
+): Promise<Ready | null> {
   const image = await loadPhoto()
   if (image === null) return null
   const canvas = document.createElement('canvas')
@@ -104,13 +106,29 @@ async function makePicture(
   context.globalAlpha = 1
   if (shade) drawShade(context, shade, width, height, ratio)
   const blob = await new Promise<Blob | null>((done) => canvas.toBlob(done, 'image/png'))
-  return blob === null ? null : URL.createObjectURL(blob)
+  return blob === null ? null : readied(URL.createObjectURL(blob))
 }
 
-function picture(key: string, shaded: boolean, make: () => Promise<string | null>): Made {
+// The picture decoded before any surface changes over to it: until the
+// engine has loaded it, a surface would show its paper colour alone, which
+// on a busy machine can last long enough to be seen. The image is held
+// while the picture is kept, and its decoded pixels with it.
+async function readied(url: string): Promise<Ready | null> {
+  const image = new Image()
+  image.src = url
+  try {
+    await image.decode()
+    return { url, image }
+  } catch {
+    URL.revokeObjectURL(url)
+    return null
+  }
+}
+
+function picture(key: string, shaded: boolean, make: () => Promise<Ready | null>): Made {
   let made = pictures.get(key)
   if (!made) {
-    made = { url: make().catch(() => null), shaded, users: 0, lastUsed: 0 }
+    made = { ready: make().catch(() => null), shaded, users: 0, lastUsed: 0 }
     pictures.set(key, made)
   }
   made.lastUsed = ++clock
@@ -122,7 +140,7 @@ function forgetSpares() {
   const spares = [...pictures].filter(([, made]) => made.users === 0).sort(([, a], [, b]) => a.lastUsed - b.lastUsed)
   for (const [key, made] of spares.slice(0, Math.max(0, spares.length - spareKept))) {
     pictures.delete(key)
-    void made.url.then((url) => url && URL.revokeObjectURL(url))
+    void made.ready.then((ready) => ready && URL.revokeObjectURL(ready.url))
   }
 }
 
@@ -137,11 +155,11 @@ function show(element: HTMLElement, key: string | null) {
   if (key === null) return
   const made = pictures.get(key)!
   made.users++
-  void made.url.then((url) => {
-    if (url === null || surfaces.get(element)?.key !== key) return
+  void made.ready.then((ready) => {
+    if (ready === null || surfaces.get(element)?.key !== key) return
     const ratio = window.devicePixelRatio || 1
     const [width, height] = key.split(' ').slice(-2).map(Number)
-    element.style.setProperty('--paper-picture', `url("${url}")`)
+    element.style.setProperty('--paper-picture', `url("${ready.url}")`)
     element.style.setProperty('--paper-picture-size', `${width / ratio}px ${height / ratio}px`)
     element.dataset.paperPicture = ''
     if (made.shaded) element.dataset.paperInsetDrawn = ''
