@@ -92,7 +92,9 @@ async function makePicture(
   const canvas = document.createElement('canvas')
   canvas.width = width
   canvas.height = height
-  const context = canvas.getContext('2d')
+  // Drawn once and read back whole: a surface the engine keeps in memory,
+  // not on the GPU, hands its pixels over at once.
+  const context = canvas.getContext('2d', { willReadFrequently: true })
   if (context === null) return null
   context.fillStyle = paper
   context.fillRect(0, 0, width, height)
