@@ -14,9 +14,9 @@ const veil = 0.55
 // Pictures kept beyond those shown, for the sizes and styles last left.
 const spareKept = 8
 
-// A picture made: its address, and the image that holds it decoded.
-type Ready = { url: string; image: HTMLImageElement }
-type Made = { ready: Promise<Ready | null>; shaded: boolean; users: number; lastUsed: number }
+// A picture made, as the image that holds it decoded (its address is the
+// image's own).
+type Made = { ready: Promise<HTMLImageElement | null>; shaded: boolean; users: number; lastUsed: number }
 const pictures = new Map<string, Made>()
 const surfaces = new Map<HTMLElement, { key: string | null; width: number; height: number }>()
 let photo: Promise<HTMLImageElement | null> | null = null
@@ -24,17 +24,20 @@ let sizes: ResizeObserver | null = null
 let styles: MutationObserver | null = null
 let clock = 0
 
+// The image at `url`, decoded; null where it cannot be.
+async function decoded(url: string): Promise<HTMLImageElement | null> {
+  const image = new Image()
+  image.src = url
+  try {
+    await image.decode()
+    return image
+  } catch {
+    return null
+  }
+}
+
 function loadPhoto(): Promise<HTMLImageElement | null> {
-  photo ??= (async () => {
-    const image = new Image()
-    image.src = paperPhoto
-    try {
-      await image.decode()
-      return image
-    } catch {
-      return null
-    }
-  })()
+  photo ??= decoded(paperPhoto)
   return photo
 }
 
@@ -86,7 +89,7 @@ async function makePicture(
   width: number,
   height: number,
   ratio: number,
-): Promise<Ready | null> {
+): Promise<HTMLImageElement | null> {
   const image = await loadPhoto()
   if (image === null) return null
   const canvas = document.createElement('canvas')
@@ -115,19 +118,13 @@ async function makePicture(
 // engine has loaded it, a surface would show its paper colour alone, which
 // on a busy machine can last long enough to be seen. The image is held
 // while the picture is kept, and its decoded pixels with it.
-async function readied(url: string): Promise<Ready | null> {
-  const image = new Image()
-  image.src = url
-  try {
-    await image.decode()
-    return { url, image }
-  } catch {
-    URL.revokeObjectURL(url)
-    return null
-  }
+async function readied(url: string): Promise<HTMLImageElement | null> {
+  const image = await decoded(url)
+  if (image === null) URL.revokeObjectURL(url)
+  return image
 }
 
-function picture(key: string, shaded: boolean, make: () => Promise<Ready | null>): Made {
+function picture(key: string, shaded: boolean, make: () => Promise<HTMLImageElement | null>): Made {
   let made = pictures.get(key)
   if (!made) {
     made = { ready: make().catch(() => null), shaded, users: 0, lastUsed: 0 }
@@ -142,7 +139,7 @@ function forgetSpares() {
   const spares = [...pictures].filter(([, made]) => made.users === 0).sort(([, a], [, b]) => a.lastUsed - b.lastUsed)
   for (const [key, made] of spares.slice(0, Math.max(0, spares.length - spareKept))) {
     pictures.delete(key)
-    void made.ready.then((ready) => ready && URL.revokeObjectURL(ready.url))
+    void made.ready.then((image) => image && URL.revokeObjectURL(image.src))
   }
 }
 
@@ -157,11 +154,11 @@ function show(element: HTMLElement, key: string | null) {
   if (key === null) return
   const made = pictures.get(key)!
   made.users++
-  void made.ready.then((ready) => {
-    if (ready === null || surfaces.get(element)?.key !== key) return
+  void made.ready.then((image) => {
+    if (image === null || surfaces.get(element)?.key !== key) return
     const ratio = window.devicePixelRatio || 1
     const [width, height] = key.split(' ').slice(-2).map(Number)
-    element.style.setProperty('--paper-picture', `url("${ready.url}")`)
+    element.style.setProperty('--paper-picture', `url("${image.src}")`)
     element.style.setProperty('--paper-picture-size', `${width / ratio}px ${height / ratio}px`)
     element.dataset.paperPicture = ''
     if (made.shaded) element.dataset.paperInsetDrawn = ''
